@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/registryvalue.h"
+
+#include <QSettings>
+
+// Qt settings kept in the registry, opened on a key path of one hive.
+// Created on the stack where used; writers call sync() to flush.
+class PtSettings : public QSettings
+{
+    Q_OBJECT
+public:
+    ~PtSettings() override;
+
+protected:
+    PtSettings(Platform::Hive hive, const QString &path);
+};
+
+// Settings under HKEY_CURRENT_USER\path.
+class PtSettingsCU : public PtSettings
+{
+    Q_OBJECT
+public:
+    explicit PtSettingsCU(const QString &path);
+};
+
+// Settings under HKEY_LOCAL_MACHINE\path.
+class PtSettingsLM : public PtSettings
+{
+    Q_OBJECT
+public:
+    explicit PtSettingsLM(const QString &path);
+};

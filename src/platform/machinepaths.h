@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace Platform {
+
+// Every machine location the system touches. With DRAVIA_ROOT set, all of
+// them live under that one folder (tests and demo installations); without
+// it they follow the XDG base-directory conventions, and per-machine state
+// lives in system folders that an ordinary user may read but not write.
+// Folders are returned without a trailing separator.
+namespace MachinePaths {
+
+// The value of DRAVIA_ROOT, or an empty string.
+QString root();
+
+// The per-user and per-machine registry hive files.
+QString currentUserHive();
+QString localMachineHive();
+
+// The machine-wide application-data folder (shared by all users).
+QString commonAppData();
+// The user's roaming application-data folder.
+QString roamingAppData();
+// Where applications are installed, and the shared components beside them.
+QString programFiles();
+QString commonFiles();
+// Scratch space.
+QString temp();
+// The per-user runtime folder for mailslots and locks, created with mode
+// 0700 on first use. Empty when it cannot be created.
+QString runtimeFolder();
+
+} // namespace MachinePaths
+} // namespace Platform

@@ -1,0 +1,118 @@
+#include "platform/machinepaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform::MachinePaths {
+
+namespace {
+
+QString rooted(const QString &relative)
+{
+    return root() + QLatin1Char('/') + relative;
+}
+
+QString envOr(const char *name, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? fallback : value;
+}
+
+QString xdgConfigHome()
+{
+    return envOr("XDG_CONFIG_HOME", QDir::homePath() + QLatin1String("/.config"));
+}
+
+QString xdgDataHome()
+{
+    return envOr("XDG_DATA_HOME", QDir::homePath() + QLatin1String("/.local/share"));
+}
+
+} // namespace
+
+QString root()
+{
+    QString value = qEnvironmentVariable("DRAVIA_ROOT");
+    while (value.size() > 1 && value.endsWith(QLatin1Char('/')))
+        value.chop(1);
+    return value;
+}
+
+QString currentUserHive()
+{
+    if (!root().isEmpty())
+        return rooted(QStringLiteral("registry/HKEY_CURRENT_USER.reg"));
+    return xdgConfigHome() + QLatin1String("/velmor/registry/HKEY_CURRENT_USER.reg");
+}
+
+QString localMachineHive()
+{
+    if (!root().isEmpty())
+        return rooted(QStringLiteral("registry/HKEY_LOCAL_MACHINE.reg"));
+    return QStringLiteral("/etc/velmor/registry/HKEY_LOCAL_MACHINE.reg");
+}
+
+QString commonAppData()
+{
+    if (!root().isEmpty())
+        return rooted(QStringLiteral("ProgramData"));
+    return QStringLiteral("/var/lib/velmor");
+}
+
+QString roamingAppData()
+{
+    if (!root().isEmpty())
+        return rooted(QStringLiteral("AppData/Roaming"));
+    return xdgDataHome();
+}
+
+QString programFiles()
+{
+    if (!root().isEmpty())
+        return rooted(QStringLiteral("Program Files"));
+    return QStringLiteral("/opt");
+}
+
+QString commonFiles()
+{
+    return programFiles() + QLatin1String("/Common Files");
+}
+
+QString temp()
+{
+    if (!root().isEmpty())
+        return rooted(QStringLiteral("Temp"));
+    return QDir::tempPath();
+}
+
+QString runtimeFolder()
+{
+    QString folder;
+    if (!root().isEmpty()) {
+        folder = rooted(QStringLiteral("run"));
+    } else {
+        const QString xdgRuntime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        folder = xdgRuntime.isEmpty()
+            ? QString(QDir::tempPath() + QLatin1String("/velmor-") + QString::number(getuid()))
+            : QString(xdgRuntime + QLatin1String("/velmor"));
+    }
+    if (!root().isEmpty())
+        QDir().mkpath(root());
+    const QByteArray path = QFile::encodeName(folder);
+    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    // The folder must be ours and private: mailslots and locks are trusted.
+    struct stat info {};
+    if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return QString();
+    if ((info.st_mode & 0777) != 0700 && chmod(path.constData(), 0700) != 0)
+        return QString();
+    return folder;
+}
+
+} // namespace Platform::MachinePaths

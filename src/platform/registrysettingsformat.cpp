@@ -1,0 +1,153 @@
+#include "platform/registrysettingsformat.h"
+
+#include "platform/debugoutput.h"
+#include "platform/registryhive.h"
+#include "platform/registrystore.h"
+
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QStringList>
+#include <QtEndian>
+
+#include <limits>
+
+namespace Platform {
+
+namespace {
+
+const QLatin1String DefaultValueKey("Default");
+
+// The hive files are named after their hive.
+Hive hiveOf(const QIODevice &device)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    if (file && QFileInfo(file->fileName()).baseName().compare(hiveName(Hive::LocalMachine),
+                                                               Qt::CaseInsensitive) == 0)
+        return Hive::LocalMachine;
+    return Hive::CurrentUser;
+}
+
+QVariant toVariant(const RegistryValue &value)
+{
+    switch (value.type) {
+    case RegSz:
+        if (value.data.size() % 2 == 0 && (value.text().size() + 1) * 2 == value.data.size())
+            return value.text();
+        break;
+    case RegDword:
+        if (value.data.size() == 4)
+            return int(qFromLittleEndian<qint32>(value.data.constData()));
+        break;
+    case RegQword:
+        if (value.data.size() == 8)
+            return qlonglong(qFromLittleEndian<qint64>(value.data.constData()));
+        break;
+    case RegBinary:
+        return value.data;
+    case RegMultiSz:
+        return value.texts();
+    default:
+        break;
+    }
+    return QVariant::fromValue(value);
+}
+
+RegistryValue fromVariant(const QString &name, const QVariant &variant)
+{
+    const int type = variant.metaType().id();
+    if (variant.metaType() == QMetaType::fromType<RegistryValue>()) {
+        RegistryValue value = variant.value<RegistryValue>();
+        value.name = name;
+        return value;
+    }
+    switch (type) {
+    case QMetaType::QByteArray:
+        return {name, RegBinary, variant.toByteArray()};
+    case QMetaType::QStringList:
+        return RegistryValue::fromMultiString(name, variant.toStringList());
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return RegistryValue::fromQword(name, variant.toULongLong());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong: {
+        const qlonglong number = variant.toLongLong();
+        if (number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<quint32>::max())
+            return RegistryValue::fromDword(name, quint32(number));
+        return RegistryValue::fromQword(name, quint64(number));
+    }
+    default:
+        return RegistryValue::fromString(name, variant.toString());
+    }
+}
+
+bool readRegistry(QIODevice &device, QSettings::SettingsMap &map)
+{
+    RegistryHive hive(hiveOf(device));
+    QString error;
+    if (!hive.parse(device.readAll(), &error))
+        debugOutput(QStringLiteral("registry: reading what can be read of a malformed hive: %1\n").arg(error));
+    for (const RegistryHive::Key *key : hive.keys()) {
+        QString group = key->path;
+        group.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!group.isEmpty())
+            group += QLatin1Char('/');
+        for (const RegistryValue &value : key->values)
+            map.insert(group + (value.name.isEmpty() ? QString(DefaultValueKey) : value.name),
+                       toVariant(value));
+    }
+    // Readers get what could be read; writeRegistry refuses to replace a malformed file.
+    return true;
+}
+
+bool writeRegistry(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    // QSettings writes through a QSaveFile, which knows the file it replaces.
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    const QString path = file ? file->fileName() : QString();
+    RegistryHive previous(hiveOf(device));
+    if (!path.isEmpty()) {
+        if (RegistryStore::isReadOnlyFile(path))
+            return false;
+        QFile current(path);
+        if (current.open(QIODevice::ReadOnly) && !previous.parse(current.readAll()))
+            return false;
+    }
+
+    RegistryHive hive(hiveOf(device));
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const qsizetype slash = it.key().lastIndexOf(QLatin1Char('/'));
+        QString keyPath = slash < 0 ? QString() : it.key().left(slash);
+        keyPath.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        QString name = it.key().mid(slash + 1);
+        if (name.compare(DefaultValueKey, Qt::CaseInsensitive) == 0)
+            name.clear();
+        hive.setValue(keyPath, fromVariant(name, it.value()));
+    }
+    // Keys without values cannot be expressed as settings; keep them.
+    for (const RegistryHive::Key *key : previous.keys()) {
+        if (key->values.isEmpty())
+            hive.ensureKey(key->path);
+    }
+    return device.write(hive.toText()) >= 0;
+}
+
+} // namespace
+
+QSettings::Format registrySettingsFormat()
+{
+    static const QSettings::Format format = [] {
+        QMetaType::registerConverter<RegistryValue, QString>(&RegistryValue::text);
+        return QSettings::registerFormat(QStringLiteral("reg"), readRegistry, writeRegistry,
+                                         Qt::CaseInsensitive);
+    }();
+    return format;
+}
+
+} // namespace Platform

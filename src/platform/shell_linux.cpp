@@ -1,0 +1,25 @@
+#include "platform/shell.h"
+
+#include "platform/process.h"
+
+#include <QFileInfo>
+
+namespace Platform::Shell {
+
+bool open(const QString &target, const QStringList &parameters)
+{
+    if (target.isEmpty())
+        return false;
+    const QFileInfo file(target);
+    if (file.isFile() && file.isExecutable())
+        return Process::startDetached({target, parameters, file.absolutePath(), false, false}).isValid();
+    const QString opener = qEnvironmentVariable("DRAVIA_OPENER", QStringLiteral("xdg-open"));
+    return Process::startDetached({opener, QStringList{target} + parameters, QString(), false, false}).isValid();
+}
+
+bool runHidden(const QString &program, const QStringList &arguments)
+{
+    return Process::startDetached({program, arguments, QString(), false, true}).isValid();
+}
+
+} // namespace Platform::Shell
