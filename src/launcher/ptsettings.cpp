@@ -1,12 +1,10 @@
 #include "launcher/ptsettings.h"
 
-#include "platform/registrysettingsformat.h"
-
 PtSettings::PtSettings(Platform::Hive hive, const QString &path)
-    : QSettings(Platform::hiveFile(hive), Platform::registrySettingsFormat())
+    : Platform::RegistrySettings(hive)
 {
-    // The hive file holds the whole hive; the settings are the key's subtree.
-    beginGroup(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    // The hive file holds the whole hive; these settings are the key's subtree.
+    beginGroup(path);
 }
 
 PtSettings::~PtSettings() = default;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/registryvalue.h"
+#include "platform/registrysettings.h"
 
-#include <QSettings>
-
-// Qt settings kept in the registry, opened on a key path of one hive.
-// Created on the stack where used; writers call sync() to flush.
-class PtSettings : public QSettings
+// Qt settings kept in the registry, opened on a key path of one hive; they
+// add nothing but the hive and the key. Created on the stack where used;
+// writers call sync() to flush.
+class PtSettings : public Platform::RegistrySettings
 {
     Q_OBJECT
 public:

@@ -125,7 +125,8 @@ bool writeString(const QString &file, const QString &section, const QString &key
         bool replaced = false;
         for (qsizetype i = range.header + 1; i < range.end; ++i) {
             if (keyMatches(lines[i], key, nullptr)) {
-                lines[i] = entry;
+                // The key keeps the spelling it was first written with.
+                lines[i] = lines[i].left(lines[i].indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
                 replaced = true;
                 break;
             }

@@ -145,7 +145,7 @@ QSettings::Format registrySettingsFormat()
     static const QSettings::Format format = [] {
         QMetaType::registerConverter<RegistryValue, QString>(&RegistryValue::text);
         return QSettings::registerFormat(QStringLiteral("reg"), readRegistry, writeRegistry,
-                                         Qt::CaseInsensitive);
+                                         Qt::CaseSensitive);
     }();
     return format;
 }

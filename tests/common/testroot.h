@@ -13,7 +13,12 @@ public:
         m_dir.setAutoRemove(true);
         qputenv("DRAVIA_ROOT", m_dir.path().toUtf8());
     }
-    ~TestRoot() { qunsetenv("DRAVIA_ROOT"); }
+    ~TestRoot()
+    {
+        // A newer root may have taken over already.
+        if (qgetenv("DRAVIA_ROOT") == m_dir.path().toUtf8())
+            qunsetenv("DRAVIA_ROOT");
+    }
 
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &relative) const { return m_dir.filePath(relative); }

@@ -1,0 +1,100 @@
+#include "platform/privateprofile.h"
+#include "testroot.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace Platform;
+
+class tst_PrivateProfile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void reads_data();
+    void reads();
+    void firstWriteCreatesFile();
+    void writesReplaceOrAdd();
+    void rejectsLineBreaks();
+
+private:
+    QString writeFile(const QByteArray &content);
+    std::unique_ptr<TestRoot> m_root;
+};
+
+void tst_PrivateProfile::init()
+{
+    m_root = std::make_unique<TestRoot>();
+}
+
+QString tst_PrivateProfile::writeFile(const QByteArray &content)
+{
+    const QString path = m_root->filePath("test.ini");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(content);
+    return path;
+}
+
+void tst_PrivateProfile::reads_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    const QByteArray ini = "[ZAVInformation]\r\nLauncherLaunchCount=5\r\nCountry = 244 \r\n"
+                           "Quoted=\"a b\"\r\nEscaped=C:\\new\\n\r\n[Other]\r\nLauncherLaunchCount=9\r\n";
+    QTest::newRow("plain") << ini << "ZAVInformation" << "LauncherLaunchCount" << "5";
+    QTest::newRow("names ignore case") << ini << "zavinformation" << "LAUNCHERLAUNCHCOUNT" << "5";
+    QTest::newRow("blanks trimmed") << ini << "ZAVInformation" << "Country" << "244";
+    QTest::newRow("quotes removed") << ini << "ZAVInformation" << "Quoted" << "a b";
+    QTest::newRow("nothing unescaped") << ini << "ZAVInformation" << "Escaped" << "C:\\new\\n";
+    QTest::newRow("other section") << ini << "Other" << "LauncherLaunchCount" << "9";
+    QTest::newRow("missing key gives default") << ini << "Other" << "Country" << "default";
+    QTest::newRow("missing section gives default") << ini << "Nope" << "Country" << "default";
+    QTest::newRow("read is cut to 1023 characters")
+        << QByteArray("[s]\nk=" + QByteArray(2000, 'x') + "\n") << "s" << "k" << QString(1023, 'x');
+}
+
+void tst_PrivateProfile::reads()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    const QString path = writeFile(content);
+    QCOMPARE(PrivateProfile::readString(path, section, key, "default", 1024), expected);
+}
+
+void tst_PrivateProfile::firstWriteCreatesFile()
+{
+    const QString path = m_root->filePath("folder/new.ini");
+    QCOMPARE(PrivateProfile::readString(path, "s", "k", "none"), QString("none"));
+    QVERIFY(PrivateProfile::writeString(path, "ZAVInformation", "LauncherLaunchCount", "1"));
+    QCOMPARE(PrivateProfile::readString(path, "zavinformation", "launcherlaunchcount", ""), QString("1"));
+}
+
+void tst_PrivateProfile::writesReplaceOrAdd()
+{
+    const QString path = writeFile("; settings\n[A]\nx=1\n\n[B]\ny=2\n");
+    QVERIFY(PrivateProfile::writeString(path, "a", "X", "10"));
+    QVERIFY(PrivateProfile::writeString(path, "A", "z", "3"));
+    QVERIFY(PrivateProfile::writeString(path, "C", "w", "4"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("; settings\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=4\r\n"));
+}
+
+void tst_PrivateProfile::rejectsLineBreaks()
+{
+    const QString path = writeFile("[A]\nx=1\n");
+    QVERIFY(!PrivateProfile::writeString(path, "A", "x", "1\n[B]\ny=2"));
+    QVERIFY(!PrivateProfile::writeString(path, "A", "x\ny", "1"));
+    QCOMPARE(PrivateProfile::readString(path, "B", "y", "absent"), QString("absent"));
+    QCOMPARE(PrivateProfile::readString(path, "A", "x", ""), QString("1"));
+}
+
+QTEST_GUILESS_MAIN(tst_PrivateProfile)
+#include "tst_privateprofile.moc"
