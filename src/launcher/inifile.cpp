@@ -39,3 +39,10 @@ bool WriteLaunchCount(const QString &text)
 {
     return IniFile(ProductInfo::IniFilePath()).WriteIni(InformationSection, LaunchCountKey, text);
 }
+
+int NextLaunchCount()
+{
+    const int count = qMax(0, ReadLaunchCount().trimmed().toInt()) + 1;
+    WriteLaunchCount(QString::number(count));
+    return count;
+}

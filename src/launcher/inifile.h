@@ -21,3 +21,8 @@ private:
 // The Welcome Screen's launch count in the launcher's INI file, as text.
 QString ReadLaunchCount();
 bool WriteLaunchCount(const QString &text);
+
+// Counts one more start of the Welcome Screen: the stored count, read as a
+// number (a negative count or one that is not a number counts as 0), plus
+// one, written back. Returns the new count.
+int NextLaunchCount();
