@@ -52,13 +52,14 @@ QStringList tst_FirstLaunch::serviceCalls(int expected)
 {
     QFile log(m_log);
     QStringList lines;
-    QTest::qWaitFor([&] {
+    const bool arrived = QTest::qWaitFor([&] {
         if (!log.open(QIODevice::ReadOnly))
             return expected == 0;
         lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
         log.close();
         return lines.size() >= expected;
     }, 10000);
+    Q_UNUSED(arrived); // the comparison of the caller tells what came
     if (expected == 0)
         QTest::qWait(300); // nothing should come; give a stray call time to show
     if (log.open(QIODevice::ReadOnly))

@@ -1,0 +1,23 @@
+#include "localization/byterunkey.h"
+
+#include "localization/dictionaryhash.h"
+
+namespace tekvane_private {
+
+ByteRunKey::ByteRunKey(QByteArrayView bytes, bool ownCopy)
+    : m_bytes(ownCopy ? bytes.toByteArray() : QByteArray::fromRawData(bytes.data(), bytes.size()))
+{
+}
+
+uint32_t ByteRunKey::hash(uint32_t modulus) const
+{
+    return DictionaryHash(m_bytes, modulus);
+}
+
+bool ByteRunKey::equals(const HashItem &other) const
+{
+    const auto *key = dynamic_cast<const ByteRunKey *>(&other);
+    return key && QByteArrayView(key->m_bytes) == QByteArrayView(m_bytes);
+}
+
+} // namespace tekvane_private

@@ -1,0 +1,147 @@
+#include "localization/fastarray.h"
+
+#include <algorithm>
+
+namespace tekvane_private {
+
+void FastArray::appendSegment(FastArraySegment segment, const QList<BucketRecord> &buckets)
+{
+    if (segment.liveCount == 0)
+        return;
+    if (m_live > 0 && segment.hasKeys) {
+        for (uint32_t i = 0; i < segment.entryCount; ++i) {
+            if (segment.isLive(i))
+                remove(segment.key(i));
+        }
+    }
+    for (const BucketRecord &record : buckets) {
+        QList<uint32_t> &bucket = m_buckets[record.bucket];
+        for (uint32_t local : record.localIndices)
+            bucket.append(segment.baseIndex + local);
+    }
+    m_total = segment.baseIndex + segment.entryCount;
+    m_live += segment.liveCount;
+    m_segments.push_back(std::move(segment));
+    // Later additions must not take indices before this segment's.
+    m_runTimeSegment.reset();
+}
+
+const FastArraySegment *FastArray::segmentOf(uint32_t index, uint32_t *local) const
+{
+    if (index >= m_total)
+        return nullptr;
+    // Bases grow with the running sum of entry counts, so the owner is the
+    // last segment whose base is not above the index.
+    auto it = std::upper_bound(m_segments.begin(), m_segments.end(), index,
+        [](uint32_t i, const FastArraySegment &s) { return i < s.baseIndex; });
+    if (it == m_segments.begin())
+        return nullptr;
+    --it;
+    *local = index - it->baseIndex;
+    return *local < it->entryCount ? &*it : nullptr;
+}
+
+FastArraySegment *FastArray::segmentOf(uint32_t index, uint32_t *local)
+{
+    return const_cast<FastArraySegment *>(std::as_const(*this).segmentOf(index, local));
+}
+
+std::optional<uint32_t> FastArray::find(QByteArrayView key) const
+{
+    for (uint32_t index : m_buckets[DictionaryHash(key)]) {
+        uint32_t local = 0;
+        const FastArraySegment *segment = segmentOf(index, &local);
+        if (segment && segment->hasKeys && segment->isLive(local) && segment->key(local) == key)
+            return index;
+    }
+    return std::nullopt;
+}
+
+bool FastArray::isLive(uint32_t index) const
+{
+    uint32_t local = 0;
+    const FastArraySegment *segment = segmentOf(index, &local);
+    return segment && segment->isLive(local);
+}
+
+QByteArrayView FastArray::keyAt(uint32_t index) const
+{
+    uint32_t local = 0;
+    const FastArraySegment *segment = segmentOf(index, &local);
+    return segment ? segment->key(local) : QByteArrayView();
+}
+
+QStringView FastArray::valueAt(uint32_t index) const
+{
+    uint32_t local = 0;
+    const FastArraySegment *segment = segmentOf(index, &local);
+    return segment ? segment->value(local) : QStringView();
+}
+
+QStringView FastArray::extraAt(uint32_t index) const
+{
+    uint32_t local = 0;
+    const FastArraySegment *segment = segmentOf(index, &local);
+    return segment ? segment->extra(local) : QStringView();
+}
+
+bool FastArray::set(QByteArrayView key, QStringView value)
+{
+    if (const std::optional<uint32_t> index = find(key)) {
+        uint32_t local = 0;
+        return segmentOf(*index, &local)->setValue(local, value);
+    }
+    if (!m_runTimeSegment || m_segments[*m_runTimeSegment].entryCount >= RunTimeSegmentSize) {
+        FastArraySegment segment;
+        segment.baseIndex = m_total;
+        m_segments.push_back(std::move(segment));
+        m_runTimeSegment = m_segments.size() - 1;
+    }
+    FastArraySegment &segment = m_segments[*m_runTimeSegment];
+    if (!segment.append(key, value))
+        return false;
+    m_buckets[DictionaryHash(key)].append(m_total);
+    ++m_total;
+    ++m_live;
+    return true;
+}
+
+bool FastArray::remove(QByteArrayView key)
+{
+    const std::optional<uint32_t> index = find(key);
+    return index && removeAt(*index);
+}
+
+bool FastArray::removeAt(uint32_t index)
+{
+    uint32_t local = 0;
+    FastArraySegment *segment = segmentOf(index, &local);
+    // Entries of keyless segments have no key to mark them removed.
+    if (!segment || !segment->hasKeys || !segment->isLive(local))
+        return false;
+    segment->kill(local);
+    --m_live;
+    return true;
+}
+
+void FastArray::clear()
+{
+    m_segments.clear();
+    for (QList<uint32_t> &bucket : m_buckets)
+        bucket.clear();
+    m_total = 0;
+    m_live = 0;
+    m_runTimeSegment.reset();
+}
+
+void FastArray::forEachLive(const std::function<void(uint32_t index)> &visit) const
+{
+    for (const FastArraySegment &segment : m_segments) {
+        for (uint32_t i = 0; i < segment.entryCount; ++i) {
+            if (segment.isLive(i))
+                visit(segment.baseIndex + i);
+        }
+    }
+}
+
+} // namespace tekvane_private

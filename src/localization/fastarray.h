@@ -1,0 +1,65 @@
+#pragma once
+
+#include "localization/dictionaryhash.h"
+#include "localization/fastarraysegment.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tekvane_private {
+
+// The store of version 2 dictionaries: an ordered list of segments with
+// consecutive global indices, and one hash index over all of them. Entries
+// added at run time go into segments of their own, at most 100 entries each.
+class FastArray
+{
+public:
+    static constexpr uint32_t RunTimeSegmentSize = 100;
+
+    // A bucket of the index as a segment stores it: local entry indices.
+    struct BucketRecord
+    {
+        uint16_t bucket = 0;
+        QList<uint32_t> localIndices;
+    };
+
+    // The next global index, counting removed entries too.
+    uint32_t entryTotal() const { return m_total; }
+    qsizetype liveCount() const { return m_live; }
+    qsizetype segmentCount() const { return qsizetype(m_segments.size()); }
+
+    // Appends a segment (its baseIndex already decided) with its bucket
+    // records; a segment without live entries is dropped. Live entries whose
+    // keys the store already holds replace the older entries.
+    void appendSegment(FastArraySegment segment, const QList<BucketRecord> &buckets);
+
+    std::optional<uint32_t> find(QByteArrayView key) const;
+    bool isLive(uint32_t index) const;
+    QByteArrayView keyAt(uint32_t index) const;
+    QStringView valueAt(uint32_t index) const;
+    QStringView extraAt(uint32_t index) const;
+
+    // Replaces the value of a live entry with this key or adds an entry;
+    // false when the key or value is too long for the format.
+    bool set(QByteArrayView key, QStringView value);
+    bool remove(QByteArrayView key);
+    bool removeAt(uint32_t index);
+    void clear();
+
+    // Visits the live entries in global index order.
+    void forEachLive(const std::function<void(uint32_t index)> &visit) const;
+
+private:
+    const FastArraySegment *segmentOf(uint32_t index, uint32_t *local) const;
+    FastArraySegment *segmentOf(uint32_t index, uint32_t *local);
+
+    std::vector<FastArraySegment> m_segments;
+    std::array<QList<uint32_t>, DictionaryBucketCount> m_buckets;
+    uint32_t m_total = 0;
+    qsizetype m_live = 0;
+    std::optional<size_t> m_runTimeSegment;
+};
+
+} // namespace tekvane_private

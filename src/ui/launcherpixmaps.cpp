@@ -1,0 +1,78 @@
+#include "ui/launcherpixmaps.h"
+
+#include "launcher/launcherfolders.h"
+
+LauncherPixmaps *gLauncherPixmaps = nullptr;
+
+namespace {
+
+const char *const ImageFiles[] = {
+    "common/ZAV_AppIcon_Md.png",
+    "common/ZAV_AppIcon_Large.png",
+    "common/E_DialogFrameLL_NoGrip.png",
+    "common/E_DialogFrameLR_NoGrip.png",
+    "common/E_DialogFrameBottom_NoGrip.png",
+    "common/E_DialogFrameLeft.png",
+    "common/E_DialogFrameRight.png",
+    "common/E_DrpDwnArrow_N.png",
+    "common/E_DrpDwnArrow_R.png",
+    "common/E_DrpDwnArrow_DN.png",
+    "common/E_DialogFrameTop.png",
+    "common/E_DialogFrameUL.png",
+    "common/E_DialogFrameUR.png",
+    "widgets/E_WinClose_N.png",
+    "widgets/E_WinClose_R.png",
+    "widgets/E_WinClose_DN.png",
+};
+static_assert(std::size(ImageFiles) == LauncherPixmaps::ImageCount);
+
+const char *const MaskFiles[] = {
+    "common/E_WinFrameUL_Mask.bmp",
+    "common/E_WinFrameUR_Mask.bmp",
+    "common/E_WinFrameLL_Mask.bmp",
+    "common/E_WinFrameLR_Mask.bmp",
+};
+static_assert(std::size(MaskFiles) == LauncherPixmaps::MaskCount);
+
+} // namespace
+
+QString LauncherPixmaps::imageFile(int index)
+{
+    return QLatin1String(ImageFiles[index]);
+}
+
+QString LauncherPixmaps::maskFile(int index)
+{
+    return QLatin1String(MaskFiles[index]);
+}
+
+LauncherPixmaps::LauncherPixmaps()
+{
+    const QString folder = LauncherFolders::bitmapsFolder();
+    for (int i = 0; i < ImageCount; ++i) {
+        const QString path = folder + imageFile(i);
+        QImage image(path);
+        if (image.isNull())
+            throw LauncherPixmapsException(QLatin1String("Image file not found: ") + path);
+        m_images.append(image);
+    }
+    for (int i = 0; i < MaskCount; ++i) {
+        const QString path = folder + maskFile(i);
+        QBitmap mask(path);
+        if (mask.isNull())
+            throw LauncherPixmapsException(QLatin1String("Mask file not found: ") + path);
+        m_masks.append(mask);
+    }
+}
+
+const QImage &LauncherPixmaps::image(int index) const
+{
+    Q_ASSERT(index >= 0 && index < m_images.size());
+    return m_images.at(index);
+}
+
+const QBitmap &LauncherPixmaps::mask(int index) const
+{
+    Q_ASSERT(index >= 0 && index < m_masks.size());
+    return m_masks.at(index);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+// What the Welcome Screen window needs of the widget it holds.
+class LauncherWindowContent
+{
+public:
+    virtual ~LauncherWindowContent() = default;
+
+    virtual QWidget *contentWidget() = 0;
+    // Asked when the window is about to close; false keeps it open.
+    virtual bool mayCloseWindow() = 0;
+};

@@ -1,0 +1,60 @@
+#include "ui/ptcustomwidgetbase.h"
+
+#include "ui/launcherpixmaps.h"
+
+#include <QPainter>
+
+const QColor PtCustomWidgetBase::FrameColour(60, 60, 60);
+
+PtCustomWidgetBase::PtCustomWidgetBase(const LauncherPixmaps &frame, QWidget *owner, const QString &objectName)
+    : QWidget(owner)
+    , m_frame(frame)
+{
+    setObjectName(objectName);
+    QPalette palette = this->palette();
+    palette.setBrush(backgroundRole(), QBrush(FrameColour, Qt::SolidPattern));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+PtCustomWidgetBase::~PtCustomWidgetBase() = default;
+
+void PtCustomWidgetBase::mousePressEvent(QMouseEvent *)
+{
+    Q_EMIT signalMouseDown();
+}
+
+void PtCustomWidgetBase::mouseReleaseEvent(QMouseEvent *)
+{
+    Q_EMIT signalMouseUp();
+}
+
+SideWidget::SideWidget(const LauncherPixmaps &frame, bool isLeft, QWidget *owner, const QString &objectName)
+    : PtCustomWidgetBase(frame, owner, objectName)
+    , m_isLeft(isLeft)
+{
+    setFixedWidth(frame.image(LauncherPixmaps::FrameLeft).width());
+}
+
+void SideWidget::paintEvent(QPaintEvent *)
+{
+    const QImage &tile = frame().image(m_isLeft ? LauncherPixmaps::FrameLeft : LauncherPixmaps::FrameRight);
+    if (tile.height() <= 0)
+        return;
+    QPainter painter(this);
+    for (int y = 0; y < height(); y += tile.height())
+        painter.drawImage(0, y, tile);
+}
+
+BottomWidget::BottomWidget(const LauncherPixmaps &frame, QWidget *owner, const QString &objectName)
+    : PtCustomWidgetBase(frame, owner, objectName)
+{
+    setFixedHeight(frame.image(LauncherPixmaps::FrameBottom).height());
+}
+
+void BottomWidget::paintEvent(QPaintEvent *)
+{
+    // The corner images belong to a window with chrome, which this system never shows.
+    QPainter painter(this);
+    painter.drawTiledPixmap(rect(), QPixmap::fromImage(frame().image(LauncherPixmaps::FrameBottom)));
+}

@@ -1,0 +1,45 @@
+#include "toolcommands.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+const char Usage[] = "usage: zstring compile IN.txt OUT.dct [--big-endian] [--locale NAME]\n"
+                     "       zstring dump FILE\n"
+                     "       zstring lookup FILE 'ZSTRING'\n"
+                     "\n"
+                     "compile  writes a text dictionary (UTF-8, or UTF-16 with a byte-order mark) as a\n"
+                     "         binary dictionary, version 2.7; the locale name defaults to en_US\n"
+                     "dump     prints a dictionary of any form as UTF-8 text, sorted by key\n"
+                     "lookup   loads FILE as the launcher does and prints the ZString's text\n"
+                     "\n"
+                     "Exit status: 0 done, 1 unreadable or malformed input, 2 wrong arguments.\n";
+
+} // namespace
+
+void PrintError(const QString &message)
+{
+    std::fputs(("zstring: " + message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
+    if (command == QLatin1String("compile"))
+        return RunCompile(arguments);
+    if (command == QLatin1String("dump"))
+        return RunDump(arguments);
+    if (command == QLatin1String("lookup"))
+        return RunLookup(arguments);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    std::fputs(Usage, stderr);
+    return 2;
+}
