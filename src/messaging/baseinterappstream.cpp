@@ -1,0 +1,57 @@
+#include "messaging/baseinterappstream.h"
+
+#include "messaging/peruseridentity.h"
+
+namespace ScObjects {
+
+SoString BaseInterAppStream::userPrefix()
+{
+    return "\\\\.\\mailslot\\velmor\\" + PerUserIdentity::get(QString::fromLatin1(PerUserIdentity::userIdValue))
+        + '\\';
+}
+
+BaseInterAppStream::BaseInterAppStream(const SoString &specifier, bool sharedName)
+    : m_specifier(specifier)
+    , m_prefix(sharedName ? sharedPrefix.toByteArray() : userPrefix())
+    , m_sharedName(sharedName)
+{
+}
+
+BaseInterAppStream::~BaseInterAppStream() = default;
+
+bool BaseInterAppStream::isEmpty() const
+{
+    const ObjectLock lock(*this);
+    return m_input.isEmpty();
+}
+
+SoString BaseInterAppStream::take()
+{
+    const ObjectLock lock(*this);
+    return std::exchange(m_input, SoString());
+}
+
+SoString BaseInterAppStream::mailslotName(const SoString &specifier) const
+{
+    return m_prefix + specifier;
+}
+
+QString BaseInterAppStream::lastError() const
+{
+    const ObjectLock lock(*this);
+    return m_lastError;
+}
+
+void BaseInterAppStream::appendInput(const SoString &bytes)
+{
+    const ObjectLock lock(*this);
+    m_input.append(bytes);
+}
+
+void BaseInterAppStream::setLastError(const QString &error)
+{
+    const ObjectLock lock(*this);
+    m_lastError = error;
+}
+
+} // namespace ScObjects

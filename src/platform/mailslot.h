@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Platform {
+
+// A machine-local, per-user mailbox for whole messages, standing in for a
+// named mailslot: the owner creates it under a name and reads messages one
+// at a time; any process of the same user writes to it by name. It is a
+// Unix datagram socket in the runtime folder, which is private to the user,
+// so no other user can write to it.
+//
+// Names compare without regard to ASCII letter case. A name is taken while
+// a live process has its mailslot open; the socket file of a process that
+// died is reclaimed by the next process that creates the name.
+class Mailslot
+{
+public:
+    enum class Error {
+        None,
+        NameTaken,     // a live process owns the name
+        NotFound,      // nobody owns the name (write)
+        TooLarge,      // the message exceeds maxMessageSize (write)
+        Full,          // the owner did not make room in time (write)
+        NoRuntimeFolder,
+        SystemError,
+    };
+
+    // The largest message a mailslot carries in one write.
+    static constexpr qsizetype maxMessageSize = 4 * 1024 * 1024;
+
+    Mailslot() = default;
+    ~Mailslot();
+    Mailslot(const Mailslot &) = delete;
+    Mailslot &operator=(const Mailslot &) = delete;
+
+    // Creates the mailslot; false (see error()) when the name is taken or
+    // the socket cannot be made.
+    bool create(const QByteArray &name);
+    // Removes the mailslot; its name is free at once.
+    void close();
+
+    bool isOpen() const { return m_fd >= 0; }
+    Error error() const { return m_error; }
+    QString errorString() const { return m_errorString; }
+
+    // Becomes readable when a message waits, so a thread can sleep on it.
+    int descriptor() const { return m_fd; }
+
+    // True when at least one message waits; never blocks.
+    bool hasMessage() const;
+    // Reads exactly one waiting message into *message. False when none
+    // waits, or when the message was incomplete or malformed (it is then
+    // dropped). Never blocks.
+    bool read(QByteArray *message);
+
+    // Writes one message to the mailslot of that name, waiting at most
+    // about a second for room when the owner's queue is full.
+    static Error write(const QByteArray &name, const QByteArray &message, QString *errorString = nullptr);
+
+    // The socket file that stands for the name.
+    static QString socketPath(const QByteArray &name);
+
+private:
+    Error fail(Error error, const QString &text);
+
+    int m_fd = -1;
+    QString m_path;
+    Error m_error = Error::None;
+    QString m_errorString;
+};
+
+} // namespace Platform

@@ -1,0 +1,432 @@
+#include "platform/mailslot.h"
+
+#include "platform/debugoutput.h"
+#include "platform/machinepaths.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QList>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+// Messages up to this size travel inside the datagram, well within any
+// system's default socket buffer. Larger ones travel in an anonymous memory
+// file whose descriptor the datagram carries, so that the size does not
+// depend on the system's socket buffer limits.
+constexpr qsizetype inlineLimit = 64 * 1024;
+constexpr int sendBufferSize = 256 * 1024;
+constexpr int roomWaitMs = 1000;
+// A datagram that carries a memory file holds the message size, and nothing else.
+constexpr qsizetype attachedHeaderSize = 8;
+
+constexpr size_t socketPathCapacity = sizeof(sockaddr_un::sun_path);
+constexpr qsizetype fileNameLimit = 255;
+
+QString systemError(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+QString errorText(Mailslot::Error error)
+{
+    switch (error) {
+    case Mailslot::Error::None:
+        return QString();
+    case Mailslot::Error::NameTaken:
+        return QStringLiteral("the mailslot name is taken");
+    case Mailslot::Error::NotFound:
+        return QStringLiteral("no mailslot of that name");
+    case Mailslot::Error::TooLarge:
+        return QStringLiteral("the message is larger than %1 bytes").arg(Mailslot::maxMessageSize);
+    case Mailslot::Error::Full:
+        return QStringLiteral("the mailslot is full");
+    case Mailslot::Error::NoRuntimeFolder:
+        return QStringLiteral("the runtime folder is not available");
+    case Mailslot::Error::SystemError:
+        break;
+    }
+    return QStringLiteral("system error");
+}
+
+bool isPlainByte(char ch)
+{
+    return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '.' || ch == '_' || ch == '-';
+}
+
+// The file name for a mailslot name: readable where it fits, otherwise a
+// fixed-length digest, so that every name has a file that can be bound.
+QByteArray fileNameFor(const QByteArray &name, qsizetype folderLength)
+{
+    static const QByteArray commonPrefix = QByteArrayLiteral("\\\\.\\mailslot\\");
+    QByteArray folded = name.toLower();
+    if (folded.startsWith(commonPrefix))
+        folded.remove(0, commonPrefix.size());
+    QByteArray escaped;
+    escaped.reserve(folded.size());
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const char ch = folded.at(i);
+        // A leading dot would make "." and ".." refer to folders.
+        if (isPlainByte(ch) && !(i == 0 && ch == '.')) {
+            escaped.append(ch);
+        } else {
+            escaped.append('%');
+            escaped.append(QByteArray(1, ch).toHex().toUpper());
+        }
+    }
+    if (folderLength + 1 + escaped.size() < qsizetype(socketPathCapacity) && escaped.size() <= fileNameLimit)
+        return escaped;
+    // '=' never appears in a readable name, so the two forms cannot meet.
+    return QByteArray("=").append(QCryptographicHash::hash(folded, QCryptographicHash::Sha256).toHex().left(40));
+}
+
+// A socket address for a path. A path longer than a socket address holds
+// (a deep runtime folder) is reached through a descriptor of its folder.
+class SocketAddress
+{
+public:
+    explicit SocketAddress(const QString &path)
+    {
+        QByteArray encoded = QFile::encodeName(path);
+        if (encoded.size() >= qsizetype(socketPathCapacity)) {
+            const qsizetype slash = encoded.lastIndexOf('/');
+            m_folderFd = ::open(encoded.left(slash).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (m_folderFd < 0)
+                return;
+            encoded = "/proc/self/fd/" + QByteArray::number(m_folderFd) + encoded.mid(slash);
+            if (encoded.size() >= qsizetype(socketPathCapacity))
+                return;
+        }
+        m_address.sun_family = AF_UNIX;
+        std::memcpy(m_address.sun_path, encoded.constData(), size_t(encoded.size()));
+        m_length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(encoded.size()) + 1);
+    }
+    ~SocketAddress()
+    {
+        if (m_folderFd >= 0)
+            ::close(m_folderFd);
+    }
+    SocketAddress(const SocketAddress &) = delete;
+    SocketAddress &operator=(const SocketAddress &) = delete;
+
+    bool isValid() const { return m_length > 0; }
+    const sockaddr *get() const { return reinterpret_cast<const sockaddr *>(&m_address); }
+    socklen_t length() const { return m_length; }
+
+private:
+    sockaddr_un m_address{};
+    socklen_t m_length = 0;
+    int m_folderFd = -1;
+};
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// Held while a stale socket file is replaced, so that two processes that
+// find the same dead owner cannot both take the name.
+class ReclaimLock
+{
+public:
+    explicit ReclaimLock(const QString &folder)
+        : m_fd(::open(QFile::encodeName(folder + QLatin1String("/.mailslot-reclaim.lock")).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd.get() >= 0)
+            while (::flock(m_fd.get(), LOCK_EX) != 0 && errno == EINTR) { }
+    }
+
+private:
+    Descriptor m_fd; // closing it releases the lock
+};
+
+// 0 when a live owner accepts the connection, else the connect error.
+int connectError(const SocketAddress &address)
+{
+    const Descriptor probe(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (probe.get() < 0)
+        return errno;
+    return ::connect(probe.get(), address.get(), address.length()) == 0 ? 0 : errno;
+}
+
+// Sends one datagram, optionally carrying a descriptor; waits a bounded
+// time for room in the owner's queue. Returns 0 or the error number.
+int sendDatagram(int fd, const char *data, qsizetype size, int attachedFd)
+{
+    iovec part{const_cast<char *>(data), size_t(size)};
+    msghdr header{};
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (attachedFd >= 0) {
+        header.msg_control = control;
+        header.msg_controllen = sizeof(control);
+        cmsghdr *rights = CMSG_FIRSTHDR(&header);
+        rights->cmsg_level = SOL_SOCKET;
+        rights->cmsg_type = SCM_RIGHTS;
+        rights->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(rights), &attachedFd, sizeof(int));
+    }
+    const QDeadlineTimer deadline(roomWaitMs);
+    for (;;) {
+        if (::sendmsg(fd, &header, MSG_DONTWAIT | MSG_NOSIGNAL) == ssize_t(size))
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN || deadline.hasExpired())
+            return errno == EAGAIN ? EAGAIN : errno;
+        pollfd room{fd, POLLOUT, 0};
+        ::poll(&room, 1, int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+int sendAttached(int fd, const QByteArray &message)
+{
+    const Descriptor file(::memfd_create("mailslot-message", MFD_CLOEXEC));
+    if (file.get() < 0)
+        return errno;
+    qsizetype written = 0;
+    while (written < message.size()) {
+        const ssize_t n = ::write(file.get(), message.constData() + written, size_t(message.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        written += n;
+    }
+    char size[attachedHeaderSize];
+    qToLittleEndian<quint64>(quint64(message.size()), size);
+    return sendDatagram(fd, size, attachedHeaderSize, file.get());
+}
+
+// Reads a message handed over in a memory file; the file must hold at
+// least the announced number of bytes.
+bool readAttached(int fd, quint64 announced, QByteArray *message)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || announced > quint64(Mailslot::maxMessageSize)
+        || quint64(info.st_size) < announced)
+        return false;
+    QByteArray content(qsizetype(announced), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::pread(fd, content.data() + done, size_t(content.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    *message = content;
+    return true;
+}
+
+} // namespace
+
+Mailslot::~Mailslot()
+{
+    close();
+}
+
+Mailslot::Error Mailslot::fail(Error error, const QString &text)
+{
+    m_error = error;
+    m_errorString = text.isEmpty() ? errorText(error) : text;
+    return error;
+}
+
+QString Mailslot::socketPath(const QByteArray &name)
+{
+    const QString folder = MachinePaths::runtimeFolder();
+    if (folder.isEmpty() || name.isEmpty())
+        return QString();
+    const QByteArray fileName = fileNameFor(name, QFile::encodeName(folder).size());
+    return folder + QLatin1Char('/') + QFile::decodeName(fileName);
+}
+
+bool Mailslot::create(const QByteArray &name)
+{
+    close();
+    m_error = Error::None;
+    m_errorString.clear();
+    const QString path = socketPath(name);
+    if (path.isEmpty()) {
+        fail(name.isEmpty() ? Error::SystemError : Error::NoRuntimeFolder,
+             name.isEmpty() ? QStringLiteral("empty mailslot name") : QString());
+        return false;
+    }
+    const SocketAddress address(path);
+    Descriptor fd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0 || !address.isValid()) {
+        fail(Error::SystemError, systemError("socket"));
+        return false;
+    }
+    bool bound = ::bind(fd.get(), address.get(), address.length()) == 0;
+    if (!bound && errno != EADDRINUSE) {
+        fail(Error::SystemError, systemError("bind"));
+        return false;
+    }
+    if (!bound) {
+        // The file exists: it is either a live owner's or left by a process
+        // that died, in which case nobody accepts a connection any more.
+        const ReclaimLock lock(MachinePaths::runtimeFolder());
+        const int reason = connectError(address);
+        if (reason == ECONNREFUSED || reason == ENOENT) {
+            if (reason == ECONNREFUSED)
+                ::unlink(QFile::encodeName(path).constData());
+            bound = ::bind(fd.get(), address.get(), address.length()) == 0;
+        }
+    }
+    if (!bound) {
+        fail(Error::NameTaken, QString());
+        return false;
+    }
+    m_fd = fd.release();
+    m_path = path;
+    return true;
+}
+
+void Mailslot::close()
+{
+    if (m_fd < 0)
+        return;
+    // Unlinking before closing keeps the file from being taken for a stale
+    // one while it is still ours.
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+}
+
+bool Mailslot::hasMessage() const
+{
+    if (m_fd < 0)
+        return false;
+    pollfd waiting{m_fd, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
+}
+
+bool Mailslot::read(QByteArray *message)
+{
+    if (m_fd < 0)
+        return false;
+    const ssize_t size = ::recv(m_fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+    if (size < 0)
+        return false;
+    if (size > maxMessageSize) {
+        ::recv(m_fd, nullptr, 0, MSG_DONTWAIT);
+        debugOutput(QStringLiteral("Mailslot: dropped a datagram of %1 bytes\n").arg(size));
+        return false;
+    }
+    QByteArray datagram(size, Qt::Uninitialized);
+    iovec part{datagram.data(), size_t(size)};
+    alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
+    msghdr header{};
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof(control);
+    const ssize_t received = ::recvmsg(m_fd, &header, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    QList<int> attached;
+    if (received >= 0) {
+        for (cmsghdr *c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+            if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
+                continue;
+            const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (size_t i = 0; i < count; ++i) {
+                int fd = -1;
+                std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof(int));
+                attached.append(fd);
+            }
+        }
+    }
+    const bool whole = received == size && !(header.msg_flags & (MSG_TRUNC | MSG_CTRUNC));
+    bool ok = false;
+    if (whole && attached.isEmpty()) {
+        *message = datagram;
+        ok = true;
+    } else if (whole && attached.size() == 1 && size == attachedHeaderSize) {
+        ok = readAttached(attached.first(), qFromLittleEndian<quint64>(datagram.constData()), message);
+    }
+    for (int fd : std::as_const(attached))
+        ::close(fd);
+    if (!ok && received >= 0)
+        debugOutput(QStringLiteral("Mailslot: dropped an incomplete message\n"));
+    return ok;
+}
+
+Mailslot::Error Mailslot::write(const QByteArray &name, const QByteArray &message, QString *errorString)
+{
+    const auto report = [errorString](Error error, const QString &text) {
+        if (errorString)
+            *errorString = text.isEmpty() ? errorText(error) : text;
+        return error;
+    };
+    if (message.size() > maxMessageSize)
+        return report(Error::TooLarge, QStringLiteral("the message of %1 bytes is larger than %2 bytes")
+                                           .arg(message.size())
+                                           .arg(maxMessageSize));
+    const QString path = socketPath(name);
+    if (path.isEmpty())
+        return report(name.isEmpty() ? Error::NotFound : Error::NoRuntimeFolder, QString());
+    const SocketAddress address(path);
+    const Descriptor fd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0 || !address.isValid())
+        return report(Error::SystemError, systemError("socket"));
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDBUF, &sendBufferSize, sizeof(sendBufferSize));
+    if (::connect(fd.get(), address.get(), address.length()) != 0) {
+        if (errno == ENOENT || errno == ECONNREFUSED)
+            return report(Error::NotFound, QString());
+        return report(Error::SystemError, systemError("connect"));
+    }
+    int result = EMSGSIZE;
+    if (message.size() <= inlineLimit)
+        result = sendDatagram(fd.get(), message.constData(), message.size(), -1);
+    if (result == EMSGSIZE)
+        result = sendAttached(fd.get(), message);
+    switch (result) {
+    case 0:
+        return report(Error::None, QString());
+    case EAGAIN:
+        return report(Error::Full, QString());
+    case ECONNREFUSED:
+        return report(Error::NotFound, QString());
+    default:
+        errno = result;
+        return report(Error::SystemError, systemError("send"));
+    }
+}
+
+} // namespace Platform

@@ -1,0 +1,13 @@
+#include "didozede/liveobjectapi.h"
+
+#include "didozede/engine.h"
+
+namespace DiDozede::LiveObjectAPI {
+
+RaVuve::LiveObject *getGlobalObject()
+{
+    Engine *engine = Engine::getCurrent();
+    return engine ? engine->globalObject() : nullptr;
+}
+
+} // namespace DiDozede::LiveObjectAPI

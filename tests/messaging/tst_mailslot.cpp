@@ -1,0 +1,369 @@
+#include "messaging/interappstream.h"
+#include "messaging/message.h"
+#include "messaging/peruseridentity.h"
+#include "platform/machinepaths.h"
+#include "platform/mailslot.h"
+#include "testroot.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <memory>
+#include <poll.h>
+
+using Platform::Mailslot;
+using ScObjects::InterAppStream;
+using ScObjects::SoString;
+using ScObjects::Confluo::Message;
+
+namespace {
+
+// A mailslot_peer process; it is ended when the object goes.
+class Peer
+{
+public:
+    explicit Peer(const QByteArray &specifier)
+    {
+        m_process.setProgram(QCoreApplication::applicationDirPath() + QLatin1String("/mailslot_peer"));
+        m_process.setArguments({QString::fromUtf8(specifier), QStringLiteral("60")});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        const QDeadlineTimer deadline(10000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(100);
+        const QByteArray line = m_process.readLine().trimmed();
+        if (line.startsWith("OWN "))
+            m_specifier = line.mid(4);
+    }
+    ~Peer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // The specifier it owns; empty when it got none.
+    QByteArray specifier() const { return m_specifier; }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_specifier;
+};
+
+SoString wireText(const QByteArray &target, const QByteArray &sender, const QByteArray &body, quint32 serial = 0)
+{
+    Message message;
+    message.target = target;
+    message.sender = sender;
+    message.body = body;
+    message.serialNumber = serial;
+    SoString text;
+    message.toText(&text);
+    return text;
+}
+
+bool waitReadable(int fd, int ms)
+{
+    pollfd waiting{fd, POLLIN, 0};
+    return ::poll(&waiting, 1, ms) > 0;
+}
+
+// Waits for one message on the stream and reads it.
+bool receive(InterAppStream &stream, Message *message, int ms = 5000)
+{
+    if (!waitReadable(stream.descriptor(), ms) || !stream.poll())
+        return false;
+    const SoString text = stream.take();
+    return message->fromText(text) == text.size();
+}
+
+} // namespace
+
+class tst_Mailslot : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestRoot m_root;
+
+private Q_SLOTS:
+    void hostileNamesStayInTheRuntimeFolder_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("dot dot") << QByteArray("..");
+        QTest::newRow("dot") << QByteArray(".");
+        QTest::newRow("climbing") << QByteArray("../../escape");
+        QTest::newRow("slash") << QByteArray("a/b");
+        QTest::newRow("NUL") << QByteArray("a\0b", 3);
+        QTest::newRow("prefix then dots") << QByteArray("\\\\.\\mailslot\\..");
+        QTest::newRow("binary") << QByteArray("\xff\x01\n%");
+        QTest::newRow("very long") << QByteArray(4000, 'x');
+    }
+
+    void hostileNamesStayInTheRuntimeFolder()
+    {
+        QFETCH(QByteArray, name);
+        const QFileInfo path(Mailslot::socketPath(name));
+        QCOMPARE(path.absolutePath(), Platform::MachinePaths::runtimeFolder());
+        QVERIFY(path.fileName() != QLatin1String(".") && path.fileName() != QLatin1String(".."));
+        QVERIFY(path.fileName().size() <= 255);
+
+        Mailslot mailslot;
+        QVERIFY2(mailslot.create(name), qPrintable(mailslot.errorString()));
+        QCOMPARE(Mailslot::write(name, "hello"), Mailslot::Error::None);
+        QByteArray message;
+        QVERIFY(mailslot.read(&message));
+        QCOMPARE(message, "hello");
+    }
+
+    void namesIgnoreLetterCase()
+    {
+        Mailslot mailslot;
+        QVERIFY(mailslot.create("\\\\.\\mailslot\\CaseTest"));
+        Mailslot other;
+        QVERIFY(!other.create("\\\\.\\mailslot\\casetest"));
+        QCOMPARE(other.error(), Mailslot::Error::NameTaken);
+        QCOMPARE(Mailslot::write("\\\\.\\MAILSLOT\\CASETEST", "x"), Mailslot::Error::None);
+        QVERIFY(mailslot.hasMessage());
+    }
+
+    void nameIsFreeOnceClosed()
+    {
+        {
+            const InterAppStream first("closing-1.0", false);
+            QVERIFY(first.isOpen());
+            QVERIFY(!InterAppStream::probe("closing-1.0", false));
+        }
+        QVERIFY(InterAppStream::probe("closing-1.0", false));
+        QVERIFY(!QFileInfo::exists(Mailslot::socketPath(ScObjects::BaseInterAppStream::userPrefix() + "closing-1.0")));
+    }
+
+    void anySpecifierUpToTheLimitWorks()
+    {
+        const QByteArray specifier = "app-" + QByteArray(251, 'v');
+        InterAppStream owner(specifier, false);
+        QVERIFY(owner.isOpen());
+        InterAppStream sender("long-sender", false);
+        QVERIFY2(sender.send(specifier, "payload"), qPrintable(sender.lastError()));
+        QVERIFY(waitReadable(owner.descriptor(), 5000));
+        QVERIFY(owner.poll());
+        QCOMPARE(owner.take(), "payload");
+    }
+
+    // A socket address holds about a hundred bytes; a deeper runtime folder
+    // still works.
+    void deepRuntimeFolderWorks()
+    {
+        const QByteArray saved = qgetenv("DRAVIA_ROOT");
+        const auto restore = qScopeGuard([&] { qputenv("DRAVIA_ROOT", saved); });
+        qputenv("DRAVIA_ROOT", m_root.filePath(QString(150, QLatin1Char('d'))).toUtf8());
+        QVERIFY(!Platform::MachinePaths::runtimeFolder().isEmpty());
+
+        InterAppStream owner("deep-1.0", false);
+        QVERIFY(owner.isOpen());
+        QVERIFY(!InterAppStream::probe("deep-1.0", false));
+        InterAppStream sender("deep-sender", false);
+        QVERIFY2(sender.send("deep-1.0", "deep"), qPrintable(sender.lastError()));
+        QVERIFY(owner.poll());
+        QCOMPARE(owner.take(), "deep");
+    }
+
+    void pollReadsOneMessageAtATime()
+    {
+        InterAppStream owner("polling-1.0", false);
+        QVERIFY(owner.isEmpty());
+        QVERIFY(!owner.hasPending());
+        QVERIFY(!owner.poll());
+        InterAppStream sender("poll-sender", false);
+        const SoString first = wireText("polling-1.0", "poll-sender", "one");
+        const SoString second = wireText("polling-1.0", "poll-sender", "two");
+        QVERIFY(sender.send("polling-1.0", first));
+        QVERIFY(sender.send("polling-1.0", second));
+
+        QVERIFY(owner.hasPending());
+        QVERIFY(owner.poll());
+        QVERIFY(!owner.isEmpty());
+        QCOMPARE(owner.take(), first);
+        QVERIFY(owner.isEmpty());
+        QVERIFY(owner.hasPending());
+        QVERIFY(owner.poll());
+        QCOMPARE(owner.take(), second);
+        QVERIFY(!owner.hasPending());
+        QVERIFY(!owner.poll());
+    }
+
+    void descriptorBecomesReadableWhenAMessageWaits()
+    {
+        InterAppStream owner("waking-1.0", false);
+        QVERIFY(owner.descriptor() >= 0);
+        QVERIFY(!waitReadable(owner.descriptor(), 0));
+        QVERIFY(InterAppStream("waker", false).send("waking-1.0", "x"));
+        QVERIFY(waitReadable(owner.descriptor(), 0));
+    }
+
+    void largeMessagesGoInOneWrite_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("above 4096") << qsizetype(5000);
+        QTest::newRow("64 KiB") << qsizetype(64 * 1024);
+        QTest::newRow("64 KiB + 1") << qsizetype(64 * 1024 + 1);
+        QTest::newRow("1 MiB") << qsizetype(1024 * 1024);
+        QTest::newRow("largest") << Mailslot::maxMessageSize;
+    }
+
+    void largeMessagesGoInOneWrite()
+    {
+        QFETCH(qsizetype, size);
+        InterAppStream owner("large-1.0", false);
+        QByteArray body(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            body[i] = char('a' + i % 26);
+        QVERIFY(InterAppStream("large-sender", false).send("large-1.0", body));
+        QVERIFY(owner.poll());
+        QCOMPARE(owner.take(), body);
+        QVERIFY(!owner.hasPending());
+    }
+
+    void failedSendsSayWhy_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<int>("error");
+        QTest::newRow("too large") << QByteArray("refusing-1.0") << Mailslot::maxMessageSize + 1 << int(Mailslot::Error::TooLarge);
+        QTest::newRow("nobody there") << QByteArray("absent-1.0") << qsizetype(10) << int(Mailslot::Error::NotFound);
+    }
+
+    void failedSendsSayWhy()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(qsizetype, size);
+        QFETCH(int, error);
+        InterAppStream owner("refusing-1.0", false);
+        InterAppStream sender("refused-sender", false);
+        QVERIFY(!sender.send(target, QByteArray(size, 'x')));
+        QVERIFY(!sender.lastError().isEmpty());
+        QCOMPARE(int(Mailslot::write(sender.mailslotName(target), QByteArray(size, 'x'))), error);
+        QVERIFY(!owner.hasPending());
+    }
+
+    // An owner that reads nothing fills up; a sender then fails after a
+    // short wait instead of hanging, and succeeds again once there is room.
+    void fullMailslotFailsWithoutHanging()
+    {
+        InterAppStream owner("stalled-1.0", false);
+        InterAppStream sender("stalled-sender", false);
+        int sent = 0;
+        while (sent < 5000 && sender.send("stalled-1.0", "x"))
+            ++sent;
+        QVERIFY(sent > 0 && sent < 5000);
+        QCOMPARE(Mailslot::write(sender.mailslotName("stalled-1.0"), "x"), Mailslot::Error::Full);
+        QVERIFY(owner.poll());
+        QVERIFY(sender.send("stalled-1.0", "x"));
+    }
+
+    void ownStreamTakesTheNextFreeInstance()
+    {
+        std::vector<std::unique_ptr<InterAppStream>> streams;
+        for (int i = 0; i <= InterAppStream::maxInstances; ++i) {
+            streams.push_back(InterAppStream::openOwnStream("crowded-9.0-en_us"));
+            QVERIFY(streams.back());
+        }
+        QCOMPARE(streams.at(0)->specifier(), "crowded-9.0-en_us");
+        QCOMPARE(streams.at(1)->specifier(), "crowded_1-9.0-en_us");
+        QCOMPARE(streams.at(8)->specifier(), "crowded_8-9.0-en_us");
+        QVERIFY(!InterAppStream::openOwnStream("crowded-9.0-en_us"));
+        // A specifier that names its instance gets no other.
+        QVERIFY(!InterAppStream::openOwnStream("crowded_3-9.0-en_us"));
+        QVERIFY(!InterAppStream::openOwnStream(""));
+    }
+
+    void probeIsFalseWhileTheNameIsOwned()
+    {
+        QVERIFY(InterAppStream::probe("probed-1.0", false));
+        const auto own = InterAppStream::openOwnStream("probed-1.0");
+        QVERIFY(own);
+        QVERIFY(!InterAppStream::probe("probed-1.0", false));
+        QVERIFY(!InterAppStream::probe(own->specifier(), false));
+    }
+
+    void namesCarryTheUserIdentityOrTheSharedPrefix()
+    {
+        const SoString userId = ScObjects::PerUserIdentity::get(QString::fromLatin1(ScObjects::PerUserIdentity::userIdValue));
+        QCOMPARE(InterAppStream("spec", false).mailslotName("x"), "\\\\.\\mailslot\\velmor\\" + userId + "\\x");
+        QCOMPARE(InterAppStream("spec", true).mailslotName("x"), "\\\\.\\mailslot\\Vantor_Spool_x");
+        // A shared name and a per-user name of the same specifier are two mailslots.
+        const InterAppStream shared("both-1.0", true);
+        const InterAppStream perUser("both-1.0", false);
+        QVERIFY(shared.isOpen() && perUser.isOpen());
+    }
+
+    void processesExchangeMessages()
+    {
+        const auto own = InterAppStream::openOwnStream("exchange-host-1.0");
+        QVERIFY(own);
+        const Peer peer("exchange-peer-1.0");
+        QCOMPARE(peer.specifier(), "exchange-peer-1.0");
+        for (quint32 serial : {7u, 8u}) {
+            const QByteArray body = "hello " + QByteArray::number(serial);
+            QVERIFY(own->send("exchange-peer-1.0", wireText("exchange-peer-1.0", own->specifier(), body, serial)));
+            Message echo;
+            QVERIFY(receive(*own, &echo));
+            QCOMPARE(echo.sender, "exchange-peer-1.0");
+            QCOMPARE(echo.serialNumber, serial);
+            QCOMPARE(echo.body, "echo:" + body);
+        }
+    }
+
+    void secondProcessGetsInstanceOne()
+    {
+        const Peer first("zavorganizer-9.0");
+        QCOMPARE(first.specifier(), "zavorganizer-9.0");
+        const Peer second("zavorganizer-9.0");
+        QCOMPARE(second.specifier(), "zavorganizer_1-9.0");
+        QVERIFY(!InterAppStream::probe("zavorganizer-9.0", false));
+        QVERIFY(!InterAppStream::probe("zavorganizer_1-9.0", false));
+        QVERIFY(InterAppStream::probe("zavorganizer_2-9.0", false));
+    }
+
+    // A killed application leaves its socket file behind; it must not keep
+    // the application from starting again.
+    void deadOwnerIsToldFromRunningOneAndItsNameReclaimed()
+    {
+        Peer peer("zaveditor-9.0");
+        QCOMPARE(peer.specifier(), "zaveditor-9.0");
+        QVERIFY(!InterAppStream::probe("zaveditor-9.0", false));
+        const QString socketFile = Mailslot::socketPath(ScObjects::BaseInterAppStream::userPrefix() + "zaveditor-9.0");
+        peer.kill();
+        QVERIFY(QFileInfo::exists(socketFile));
+        QVERIFY(!InterAppStream("zaveditor-sender", false).send("zaveditor-9.0", "x"));
+
+        QVERIFY(InterAppStream::probe("zaveditor-9.0", false));
+        const Peer restarted("zaveditor-9.0");
+        QCOMPARE(restarted.specifier(), "zaveditor-9.0");
+        QVERIFY(!InterAppStream::probe("zaveditor-9.0", false));
+    }
+
+    void defaultStreamTakesAnInstanceWhenItsNameIsTaken()
+    {
+        const auto release = qScopeGuard([] { InterAppStream::releaseDefaultStream(); });
+        const Peer peer("interappstream-1.0");
+        QCOMPARE(peer.specifier(), "interappstream-1.0");
+        InterAppStream *stream = InterAppStream::defaultStream();
+        QVERIFY(stream->isOpen());
+        QCOMPARE(stream->specifier(), "interappstream_1-1.0");
+        QCOMPARE(InterAppStream::defaultStream(), stream);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Mailslot)
+#include "tst_mailslot.moc"
