@@ -33,6 +33,9 @@ namespace Process {
 // Returns an invalid record when the program could not be started.
 StartedProcess startDetached(const ProcessStart &start);
 
+// This process, with its start time.
+StartedProcess self();
+
 // True while the process runs; a process that ended (zombie or reaped) or
 // whose id now belongs to another process is not running.
 bool isRunning(const StartedProcess &process);

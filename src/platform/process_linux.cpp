@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -56,6 +57,14 @@ StartedProcess startDetached(const ProcessStart &start)
     if (!readStat(started.pid, &state, &started.startTime))
         started.startTime = 0; // already gone; isRunning() says so
     return started;
+}
+
+StartedProcess self()
+{
+    StartedProcess own{QCoreApplication::applicationPid(), 0};
+    char state = 0;
+    readStat(own.pid, &state, &own.startTime);
+    return own;
 }
 
 bool isRunning(const StartedProcess &process)

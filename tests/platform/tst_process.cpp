@@ -129,6 +129,8 @@ void tst_Process::shellOpenStartsExecutables()
     QVERIFY(Shell::open(program, {"home", "sl_1", "app_all", "9.0"}));
     QCOMPARE(readWhenWritten(out), QString("home sl_1 app_all 9.0"));
     QVERIFY(!Shell::open(QString()));
+    // A program that is not there is not handed to the opener either.
+    QVERIFY(!Shell::open(m_root->filePath("missing.exe"), {"home"}));
 }
 
 QTEST_GUILESS_MAIN(tst_Process)

@@ -1,0 +1,114 @@
+#include "launcher/launchhelpers.h"
+
+#include "launcher/ptsettings.h"
+#include "localization/zstringlookup.h"
+#include "platform/machinepaths.h"
+#include "platform/shell.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+const char WebSettingsPath[] = "SOFTWARE\\Velmor\\Ombrex Dravia\\9.0\\Web";
+
+QPointer<QWidget> &mainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+QString webSetting(const char *name, const QString &fallback)
+{
+    PtSettingsLM settings{QLatin1String(WebSettingsPath)};
+    const QString value = settings.value(QLatin1String(name)).toString();
+    return value.isEmpty() ? fallback : value;
+}
+
+QString okText()
+{
+    return ZStringToQString("$$$/LauncherUtils/OK=OK");
+}
+
+} // namespace
+
+QWidget *MainWindow()
+{
+    return mainWindow();
+}
+
+void SetMainWindow(QWidget *window)
+{
+    mainWindow() = window;
+}
+
+QString MakerWebSite()
+{
+    return webSetting("Site", QStringLiteral("https://www.velmor.example"));
+}
+
+QString InspirationBrowserDownloadUrl()
+{
+    return webSetting("InspirationBrowserDownload", MakerWebSite() + QLatin1String("/go/zav_inspirationbrowser"));
+}
+
+void ShowLaunchError(QWidget *parentWindow, LaunchApplication application)
+{
+    const QString text = application == LaunchApplication::Organizer
+        ? ZStringToQString("$$$/LauncherWindow/OrgIACerror=There was a problem launching the Organizer. Please "
+                           "re-install Ombrex Dravia to fix this problem.")
+        : ZStringToQString("$$$/LauncherWindow/EdtIACerror=There was a problem launching the Editor. Please "
+                           "re-install Ombrex Dravia to fix this problem.");
+    QMessageBox box(QMessageBox::Warning,
+                    ZStringToQString("$$$/LauncherMain/SubLaunchErrorCaption=Error Launching Application"), text,
+                    QMessageBox::NoButton, parentWindow);
+    box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(static_cast<QPushButton *>(nullptr));
+    box.exec();
+    if (parentWindow)
+        parentWindow->show();
+}
+
+bool OpenUrl(QWidget *widget, const QString &url, bool showError)
+{
+    QCoreApplication::processEvents();
+    if (Platform::Shell::open(url))
+        return true;
+    if (showError) {
+        QMessageBox box(QMessageBox::Warning,
+                        ZStringToQString("$$$/LauncherUtils/BrowserErrorCaption=Error Launching Browser"),
+                        ZStringToQString("$$$/LauncherUtils/BrowserError=Could not launch browser. Please ensure that "
+                                         "your browser is properly configured and try again."),
+                        QMessageBox::NoButton, widget);
+        box.addButton(okText(), QMessageBox::AcceptRole);
+        box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
+        box.exec();
+    }
+    return false;
+}
+
+QString InspirationBrowserPath()
+{
+    return Platform::MachinePaths::programFiles()
+        + QLatin1String("/Velmor/VavedivezezoZevovadirurUduvade/VavedivezezoZevovadirurUduvade.exe");
+}
+
+void LaunchInspirationBrowser(QWidget *widget, bool premium)
+{
+    Q_UNUSED(widget);
+    QCoreApplication::processEvents();
+    const QStringList parameters{QStringLiteral("home"), premium ? QStringLiteral("sl_2") : QStringLiteral("sl_1"),
+                                 QStringLiteral("app_all"), QStringLiteral("9.0")};
+    if (Platform::Shell::open(InspirationBrowserPath(), parameters))
+        return;
+    // A start that fails means the browser is not installed.
+    const auto answer = QMessageBox::warning(
+        MainWindow(), ZStringToQString("$$$/main/AppNameLongDravia=Dravia Organizer"),
+        ZStringToQString("$$$/InspirationPod/CreativeZoneNotInstalledMsg=The Dravia Inspiration Browser is not "
+                         "installed. Would you like to install it now?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        OpenUrl(MainWindow(), InspirationBrowserDownloadUrl(), false);
+}

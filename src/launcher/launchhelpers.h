@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+enum class LaunchApplication { Editor, Organizer };
+
+// The maker's web site and the pages the launcher opens on it. Read from
+// the machine settings (HKLM\SOFTWARE\Velmor\Ombrex Dravia\9.0\Web, values
+// "Site", "TutorialURL", "InspirationBrowserDownload"), with defaults.
+QString MakerWebSite();
+QString InspirationBrowserDownloadUrl();
+
+// The error box for a start of the Editor or Organizer that failed; the
+// parent window is shown again afterwards.
+void ShowLaunchError(QWidget *parentWindow, LaunchApplication application);
+
+// Opens a URL with the desktop's handler; on failure, with showError set,
+// a warning box on widget says so. False when it could not be opened.
+bool OpenUrl(QWidget *widget, const QString &url, bool showError);
+
+// The Inspiration Browser's program, under the program-files folder.
+QString InspirationBrowserPath();
+// Starts the Inspiration Browser, or offers its download page when it
+// cannot be started. premium selects the account's settings flag.
+void LaunchInspirationBrowser(QWidget *widget, bool premium);
+
+// The process's main window, the parent of later message boxes.
+QWidget *MainWindow();
+void SetMainWindow(QWidget *window);

@@ -1,0 +1,98 @@
+#include "launcher/singleinstance.h"
+
+#include "localization/zstringlookup.h"
+#include "platform/debugoutput.h"
+#include "platform/namedmutex.h"
+#include "platform/windowtable.h"
+
+#include <memory>
+
+namespace {
+
+// The handles live as long as the process: ownership must not end early.
+std::unique_ptr<Platform::NamedMutex> instanceMutex;
+std::unique_ptr<Platform::NamedMutex> closingMutex;
+
+QString closingName(const QString &caption)
+{
+    return caption + QLatin1String("_Closing");
+}
+
+} // namespace
+
+bool IsAnotherInstanceRunning(const QByteArray &name, const QByteArray &windowClass, bool activate)
+{
+    const QString title = QString::fromUtf8(name);
+    const QString className = QString::fromUtf8(windowClass);
+    instanceMutex = std::make_unique<Platform::NamedMutex>(title);
+    if (!instanceMutex->isValid())
+        return true;
+    if (instanceMutex->tryLock())
+        return false;
+    if (activate) {
+        for (const Platform::WindowEntry &window : Platform::WindowTable::windows()) {
+            const bool titleMatches = title.isEmpty() || window.title.endsWith(title, Qt::CaseSensitive);
+            const bool classMatches = className.isEmpty() || window.className == className;
+            if (titleMatches && classMatches) {
+                BringWindowForward(window);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool CheckAlreadyRunning(const QByteArray &caption, const QByteArray &appKey, bool activate)
+{
+    const bool running = IsAnotherInstanceRunning(caption, appKey, activate);
+    if (running) {
+        ActivateWindowByTitle(
+            ZStringToQString("$$$/LauncherWindow/AppCaption=Welcome - Velmor Ombrex Dravia %1").arg(QStringLiteral("9")),
+            true);
+    }
+    return running;
+}
+
+void ActivateWindowByTitle(const QString &title, bool activate)
+{
+    for (const Platform::WindowEntry &window : Platform::WindowTable::windows()) {
+        // Titles are read as the system reads them, at most 300 characters.
+        const QString windowTitle = window.title.left(300);
+        if (!windowTitle.isEmpty() && windowTitle.contains(title)) {
+            Platform::debugOutput(QByteArray("EnumWindowsProc: found window\n"));
+            if (activate)
+                BringWindowForward(window);
+            return;
+        }
+    }
+}
+
+bool IsPreviousInstanceClosing(const QString &caption)
+{
+    Platform::debugOutput(QByteArray("LumidexClosing: start\n"));
+    Platform::NamedMutex mutex(closingName(caption));
+    if (!mutex.isValid()) {
+        Platform::debugOutput(QByteArray("LumidexClosing: failed to create mutex - return true\n"));
+        return true;
+    }
+    Platform::debugOutput(QByteArray("LumidexClosing: created mutex\n"));
+    if (!mutex.tryLock()) {
+        Platform::debugOutput(QByteArray("LumidexClosing: previous app instance closing - return true\n"));
+        return true;
+    }
+    mutex.unlock();
+    return false;
+}
+
+void MarkInstanceClosing(const QString &caption)
+{
+    Platform::debugOutput(QByteArray("LumidexClosing: start\n"));
+    closingMutex = std::make_unique<Platform::NamedMutex>(closingName(caption), true);
+    Platform::debugOutput(closingMutex->isValid() ? QByteArray("LumidexClosing: created and acquired mutex\n")
+                                                  : QByteArray("LumidexClosing: failed to create mutex \n"));
+}
+
+void BringWindowForward(const Platform::WindowEntry &window)
+{
+    Platform::WindowTable::requestForward(window);
+}
