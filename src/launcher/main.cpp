@@ -1,27 +1,15 @@
-#include "launcher/productinfo.h"
-#include "launcher/ptsettings.h"
-#include "launcher/startupapp.h"
-#include "platform/debugoutput.h"
-#include "services/filemonitorservice.h"
+#include "launcher/launcherapp.h"
+#include "launcher/placeholdercontent.h"
+#include "launcher/startup.h"
 
-#include <QApplication>
-
-// The start-up steps that exist so far: the folders, the startup
-// preference and the first launch on this machine.
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    Platform::debugOutput(QCoreApplication::applicationDirPath().toUtf8() + '\n');
-
-    uint32_t startupApp = StartupWelcomeScreen;
-    ReadStartupApp(&startupApp);
-    Platform::debugOutput(QStringLiteral("startup application: %1\n").arg(startupApp));
-
-    PtSettingsLM firstLaunch(ProductInfo::FirstLaunchPath());
-    if (!firstLaunch.contains(QStringLiteral("FirstLaunch"))) {
-        StartFileMonitorService();
-        firstLaunch.setValue(QStringLiteral("FirstLaunch"), QString());
-        firstLaunch.sync();
-    }
-    return 0;
+    LauncherWindow::LauncherApp app(argc, argv);
+    // The messaging component is not part of the build yet: without it a
+    // direct start of the Editor or the Organizer fails and the Welcome
+    // Screen opens instead.
+    const StartupMessaging messaging;
+    return RunLauncher(app, messaging, [](PtLauncherCustomWindowWidget *window, int) {
+        return new PlaceholderContent(window);
+    });
 }

@@ -1,0 +1,36 @@
+#include "launcher/launcherapp.h"
+
+#include <QTimerEvent>
+
+namespace LauncherWindow {
+
+LauncherApp::LauncherApp(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+LauncherApp::~LauncherApp() = default;
+
+QString LauncherApp::applicationKey() const
+{
+    return QStringLiteral("zavlauncher");
+}
+
+void LauncherApp::startPumpTimer(const std::function<void()> &pump)
+{
+    m_pump = pump;
+    m_timerId = startTimer(500);
+}
+
+void LauncherApp::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timerId || !m_pump)
+        return;
+    try {
+        m_pump();
+    } catch (...) {
+        // A failing pump must not stop the messaging of later ticks.
+    }
+}
+
+} // namespace LauncherWindow

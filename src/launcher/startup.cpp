@@ -1,0 +1,228 @@
+#include "launcher/startup.h"
+
+#include "launcher/filearrayscript.h"
+#include "launcher/launchhelpers.h"
+#include "launcher/launcherapp.h"
+#include "launcher/launcherfolders.h"
+#include "launcher/productinfo.h"
+#include "launcher/ptsettings.h"
+#include "launcher/singleinstance.h"
+#include "launcher/startupapp.h"
+#include "localization/currentlocale.h"
+#include "localization/localetable.h"
+#include "localization/missingfilesmessage.h"
+#include "localization/zstringlookup.h"
+#include "platform/debugoutput.h"
+#include "platform/windowpublisher.h"
+#include "services/filemonitorservice.h"
+#include "ui/launcherpixmaps.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+const char FixedVersion[] = "9.0";
+
+void chooseFolders()
+{
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    Platform::debugOutput(executableFolder.toUtf8() + '\n');
+    LauncherFolders::setApplicationFolder(executableFolder);
+    const QString assets = executableFolder + QLatin1String("/Assets/");
+    if (QFileInfo::exists(assets)) {
+        LauncherFolders::setAssetsFolder(assets);
+        LauncherFolders::setLocalesFolder(assets + QLatin1String("locale/"));
+    } else {
+        const QString tree = executableFolder + QLatin1String("/../../assets/");
+        LauncherFolders::setAssetsFolder(tree + QLatin1String("common/"));
+        LauncherFolders::setLocalesFolder(tree + QLatin1String("locale/"));
+    }
+}
+
+int localeIndex()
+{
+    try {
+        return LocaleUtil::CurrentLocaleIndex();
+    } catch (...) {
+        return LocaleUtil::EnUsLocaleIndex;
+    }
+}
+
+void loadDictionary()
+{
+    const QString path = LocaleUtil::DictionaryPath(LauncherFolders::localesFolder(), LocaleUtil::CurrentLocale());
+    if (LoadZStringDictionary(path, localeIndex(), false))
+        return;
+    Platform::debugOutput(QByteArray("main: dictionary file missing\n"));
+    const LocaleUtil::MissingFilesText message = LocaleUtil::MissingFilesMessage(localeIndex());
+    QMessageBox box(QMessageBox::Critical, message.title, message.text, QMessageBox::NoButton);
+    box.addButton(message.button, QMessageBox::AcceptRole);
+    box.exec();
+}
+
+// True when start-up may go on; waits for a launcher that is closing.
+bool claimSingleInstance(const QString &caption, const QByteArray &key)
+{
+    const QByteArray name = caption.toUtf8();
+    bool running = CheckAlreadyRunning(name, key, true);
+    if (!running)
+        return true;
+    if (!IsPreviousInstanceClosing(caption))
+        return false;
+    int remaining = 10000;
+    while (remaining > 0) {
+        QThread::msleep(1000);
+        remaining -= 1000;
+        running = CheckAlreadyRunning(name, key, true);
+        if (!running && remaining > 0)
+            return true;
+    }
+    QMessageBox box(QMessageBox::NoIcon, ZStringToQString("$$$/main/AppNameLongDravia=Dravia Organizer"),
+                    ZStringToQString("$$$/main/AppAlreadyRunningAndHung=Ombrex Dravia is already running but is "
+                                     "not responding. To open a new instance, you must first close the existing "
+                                     "Ombrex Dravia process, or restart your system."),
+                    QMessageBox::Ok);
+    box.exec();
+    return !running;
+}
+
+// Starts the Editor or the Organizer at once. Returns the name of the
+// application whose start failed, empty when it was started or when the
+// Welcome Screen is wanted instead (*done tells).
+QString directStart(uint32_t startupApp, const QList<QString> &files, const StartupMessaging &messaging, bool *done)
+{
+    *done = false;
+    const bool organizer = startupApp == StartupOrganizer;
+    const bool editor = startupApp == StartupEditor || (startupApp == StartupWelcomeScreen && !files.isEmpty());
+    if (!organizer && !editor)
+        return QString();
+    const auto &send = organizer ? messaging.sendToOrganizer : messaging.sendToEditor;
+    try {
+        if (!send)
+            throw std::runtime_error("messaging is not available");
+        const QString script = organizer ? (files.isEmpty() ? QStringLiteral("open('organizeTab', 'requestFromWS');")
+                                                            : BuildFileArrayScript(files) + QLatin1String("import_files(a);"))
+                                         : BuildFileArrayScript(files) + QLatin1String("new_file('full',a);");
+        send(script);
+        if (messaging.flushOutgoing)
+            messaging.flushOutgoing();
+        *done = true;
+        return QString();
+    } catch (...) {
+        return organizer ? ZStringToQString("$$$/LauncherWindow/OrganizerCaption=%1 %2")
+                               .arg(QLatin1String("Dravia Organizer"), QLatin1String(FixedVersion))
+                         : ZStringToQString("$$$/LauncherWindow/EditorCaption=Velmor Ombrex Dravia %1 (Editor)")
+                               .arg(QLatin1String(FixedVersion));
+    }
+}
+
+void warnFailedStart(const QString &application)
+{
+    QWidget owner;
+    if (gLauncherPixmaps)
+        owner.setWindowIcon(QPixmap::fromImage(gLauncherPixmaps->image(LauncherPixmaps::AppIconMedium)));
+    QMessageBox box(QMessageBox::Warning,
+                    ZStringToQString("$$$/LauncherMain/SubLaunchErrorCaption=Error Launching Application"),
+                    ZStringToQString("$$$/LauncherMain/SubLaunchErrorMsg=Could not launch %1. Launching the Welcome "
+                                     "application.")
+                        .arg(application),
+                    QMessageBox::NoButton, &owner);
+    box.addButton(ZStringToQString("$$$/LauncherUtils/OK=OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+void firstLaunch()
+{
+    PtSettingsLM settings(ProductInfo::FirstLaunchPath());
+    if (settings.contains(QStringLiteral("FirstLaunch")))
+        return;
+    StartFileMonitorService();
+    settings.setValue(QStringLiteral("FirstLaunch"), QString());
+    settings.sync();
+}
+
+} // namespace
+
+QString WelcomeCaption()
+{
+    return ZStringToQString("$$$/LauncherWindow/AppCaption=Welcome - Ombrex Dravia %1").arg(QLatin1String(FixedVersion));
+}
+
+void ShowMissingFilesMessage(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Critical, ZStringToQString("$$$/main/AppNameLongDravia=Dravia Organizer"),
+                    ZStringToQString("$$$/PtApplication/MissingFilesMessage=%1 cannot start or continue because of "
+                                     "missing file(s). Please reinstall.")
+                        .arg(QLatin1String("Ombrex Dravia")),
+                    QMessageBox::NoButton, parent);
+    box.addButton(ZStringToQString("$$$/PtZString/OK=OK"), QMessageBox::AcceptRole);
+    box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
+    box.exec();
+}
+
+int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messaging,
+                const PtLauncherCustomWindowWidget::ContentFactory &makeContent)
+{
+    chooseFolders();
+    loadDictionary();
+    try {
+        gLauncherPixmaps = new LauncherPixmaps;
+    } catch (const LauncherPixmapsException &error) {
+        Platform::debugOutput(error.message() + QLatin1Char('\n'));
+        ShowMissingFilesMessage(nullptr);
+        return 0;
+    }
+    const std::unique_ptr<LauncherPixmaps> pixmaps(gLauncherPixmaps);
+    auto forgetPixmaps = qScopeGuard([] { gLauncherPixmaps = nullptr; });
+
+    const QString caption = WelcomeCaption();
+    if (!claimSingleInstance(caption, app.applicationKey().toUtf8()))
+        return 0;
+
+    uint32_t startupApp = StartupWelcomeScreen;
+    ReadStartupApp(&startupApp);
+    if (messaging.init)
+        messaging.init();
+
+    bool subLaunch = true;
+    const QList<QString> files = CommandLineFiles(app.arguments(), &subLaunch);
+    app.startPumpTimer(messaging.pump);
+
+    QString failedApplication;
+    if (subLaunch) {
+        bool done = false;
+        failedApplication = directStart(startupApp, files, messaging, &done);
+        if (done)
+            return 0;
+    }
+    if (!failedApplication.isEmpty())
+        warnFailedStart(failedApplication);
+
+    firstLaunch();
+
+    int result = 0;
+    {
+        PtLauncherCustomWindowWidget window(int(startupApp), makeContent, QStringLiteral("zav_3_launcher_window"),
+                                            false);
+        SetMainWindow(&window);
+        Platform::WindowPublisher::instance()->publish(&window, app.applicationKey());
+        window.show();
+        result = app.exec();
+        MarkInstanceClosing(caption);
+        if (messaging.shutdown) {
+            try {
+                messaging.shutdown();
+            } catch (...) {
+            }
+        }
+        Platform::WindowPublisher::instance()->withdraw(&window);
+        SetMainWindow(nullptr);
+    }
+    return result;
+}

@@ -1,0 +1,196 @@
+#include "launcher/productinfo.h"
+#include "launcher/ptsettings.h"
+#include "launcher/startupapp.h"
+#include "platform/windowtable.h"
+#include "testroot.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <sys/stat.h>
+
+// Start-up with real launcher processes in a private machine root.
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void showsTheWelcomeScreen_data();
+    void showsTheWelcomeScreen();
+    void startsServiceOnFirstLaunchOnly_data();
+    void startsServiceOnFirstLaunchOnly();
+    void secondLauncherHandsOver();
+    void twentyAtOnceShowOneWindow();
+
+private:
+    QProcess *startLauncher(const QStringList &arguments = {"-noSubLaunch"});
+    bool waitForWindow(QProcess *launcher);
+    void stopAll();
+    QStringList serviceCalls(int expected);
+
+    std::unique_ptr<TestRoot> m_root;
+    QString m_serviceLog;
+    QList<QProcess *> m_launchers;
+};
+
+void tst_Startup::init()
+{
+    m_root.reset();
+    m_root = std::make_unique<TestRoot>();
+    m_serviceLog = m_root->filePath("service-control.log");
+    const QString fake = m_root->filePath("service-control");
+    QFile script(fake);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // Each call records its process id, so that the order of starting shows.
+    script.write("#!/bin/sh\necho \"$$ $*\" >> \"" + m_serviceLog.toUtf8() + "\"\n");
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("DRAVIA_SERVICE_CONTROL", fake.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void tst_Startup::cleanup()
+{
+    stopAll();
+}
+
+void tst_Startup::stopAll()
+{
+    for (QProcess *launcher : std::as_const(m_launchers)) {
+        launcher->kill();
+        launcher->waitForFinished();
+        delete launcher;
+    }
+    m_launchers.clear();
+}
+
+QProcess *tst_Startup::startLauncher(const QStringList &arguments)
+{
+    auto *launcher = new QProcess;
+    m_launchers.append(launcher);
+    launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher->start(LAUNCHER, arguments);
+    return launcher;
+}
+
+bool tst_Startup::waitForWindow(QProcess *launcher)
+{
+    return QTest::qWaitFor([&] {
+        for (const Platform::WindowEntry &window : Platform::WindowTable::windows()) {
+            if (window.owner.pid == launcher->processId() && window.className == "zavlauncher")
+                return window.title == "Welcome - Velmor Ombrex Dravia 9";
+        }
+        return false;
+    }, 20000);
+}
+
+QStringList tst_Startup::serviceCalls(int expected)
+{
+    QFile log(m_serviceLog);
+    QStringList lines;
+    const auto read = [&] {
+        lines.clear();
+        if (log.open(QIODevice::ReadOnly)) {
+            lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+            log.close();
+        }
+        return lines.size() >= expected;
+    };
+    if (!QTest::qWaitFor(read, 10000) || expected == 0) {
+        QTest::qWait(300); // nothing more should come; give a stray call time to show
+        read();
+    }
+    std::sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
+        return a.section(' ', 0, 0).toLongLong() < b.section(' ', 0, 0).toLongLong();
+    });
+    for (QString &line : lines)
+        line = line.section(' ', 1);
+    return lines;
+}
+
+void tst_Startup::showsTheWelcomeScreen_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("startupApp");
+    QTest::newRow("no sub-launch in capitals, Editor preferred") << QStringList{"-NOSUBLAUNCH"} << 1;
+    QTest::newRow("no sub-launch ignores files") << QStringList{"-noSubLaunch", LAUNCHER} << 0;
+    QTest::newRow("startup application out of range") << QStringList{} << 7;
+    QTest::newRow("missing file is dropped") << QStringList{"/no/such/file.jpg"} << 2;
+}
+
+void tst_Startup::showsTheWelcomeScreen()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, startupApp);
+    QVERIFY(WriteStartupApp(uint32_t(startupApp)));
+    QProcess *launcher = startLauncher(arguments);
+    QVERIFY(waitForWindow(launcher));
+    QCOMPARE(launcher->state(), QProcess::Running);
+}
+
+void tst_Startup::startsServiceOnFirstLaunchOnly_data()
+{
+    QTest::addColumn<bool>("machineWritable");
+    QTest::newRow("machine settings writable") << true;
+    // Without the right to mark the first launch, every start is a first one.
+    QTest::newRow("machine settings read-only") << false;
+}
+
+void tst_Startup::startsServiceOnFirstLaunchOnly()
+{
+    QFETCH(bool, machineWritable);
+    const QStringList calls{"enable VelmorActiveFileMonitor9.0.service", "start VelmorActiveFileMonitor9.0.service"};
+    if (!machineWritable) {
+        PtSettingsLM settings("SOFTWARE\\Velmor");
+        settings.setValue("Installed", 1);
+        settings.sync();
+        QVERIFY(::chmod(QFile::encodeName(Platform::hiveFile(Platform::Hive::LocalMachine)).constData(), 0444) == 0);
+    }
+
+    QVERIFY(waitForWindow(startLauncher()));
+    QCOMPARE(serviceCalls(2), calls);
+    PtSettingsLM firstLaunch(ProductInfo::FirstLaunchPath());
+    QCOMPARE(firstLaunch.contains("FirstLaunch"), machineWritable);
+    if (machineWritable)
+        QCOMPARE(firstLaunch.value("FirstLaunch"), QVariant(QString()));
+    stopAll();
+
+    QFile::remove(m_serviceLog);
+    QVERIFY(waitForWindow(startLauncher()));
+    QCOMPARE(serviceCalls(machineWritable ? 0 : 2), machineWritable ? QStringList() : calls);
+}
+
+void tst_Startup::secondLauncherHandsOver()
+{
+    QProcess *first = startLauncher();
+    QVERIFY(waitForWindow(first));
+    QProcess *second = startLauncher();
+    QVERIFY(second->waitForFinished(20000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+void tst_Startup::twentyAtOnceShowOneWindow()
+{
+    for (int i = 0; i < 20; ++i)
+        startLauncher();
+    QProcess *survivor = nullptr;
+    for (QProcess *launcher : std::as_const(m_launchers)) {
+        if (launcher->waitForFinished(60000)) {
+            QCOMPARE(launcher->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(launcher->exitCode(), 0);
+        } else {
+            QVERIFY2(!survivor, "two launchers kept running");
+            survivor = launcher;
+        }
+    }
+    QVERIFY(survivor);
+    QVERIFY(waitForWindow(survivor));
+    QCOMPARE(Platform::WindowTable::windows().size(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_startup.moc"
