@@ -1,0 +1,86 @@
+#include "moviescene.h"
+#include "framedelivery.h"
+
+#include <QFocusEvent>
+#include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickRenderTarget>
+#include <QQuickWindow>
+
+MovieScene::MovieScene()
+    : m_control(std::make_unique<QQuickRenderControl>())
+    , m_window(std::make_unique<QQuickWindow>(m_control.get()))
+{
+    // The software renderer needs no graphics context, so the render
+    // control is used without initialize().
+    m_frameTimer.setSingleShot(true);
+    m_frameTimer.setInterval(0);
+    connect(&m_frameTimer, &QTimer::timeout, this, &MovieScene::renderFrame);
+    connect(m_control.get(), &QQuickRenderControl::sceneChanged, this, [this] {
+        m_needsSync = true;
+        scheduleFrame();
+    });
+    connect(m_control.get(), &QQuickRenderControl::renderRequested, this, &MovieScene::scheduleFrame);
+}
+
+MovieScene::~MovieScene()
+{
+    m_frameTimer.stop();
+    // The window belongs to the render control and goes first.
+    m_window.reset();
+}
+
+void MovieScene::setTarget(uchar *bits, QSize size, int bytesPerRow)
+{
+    m_targetBits = bits;
+    m_targetBytesPerRow = bytesPerRow;
+    m_frame = QImage(size, QImage::Format_RGB32);
+    m_frame.fill(m_window->color());
+    m_window->setGeometry(QRect(QPoint(), size));
+    m_window->contentItem()->setSize(size);
+    m_window->setRenderTarget(QQuickRenderTarget::fromPaintDevice(&m_frame));
+    m_needsSync = true;
+    scheduleFrame();
+}
+
+void MovieScene::focusIn()
+{
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(m_window.get(), &focusIn);
+}
+
+void MovieScene::focusOut()
+{
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(m_window.get(), &focusOut);
+}
+
+void MovieScene::clearTarget()
+{
+    m_targetBits = nullptr;
+    m_targetBytesPerRow = 0;
+}
+
+void MovieScene::scheduleFrame()
+{
+    if (!m_frameTimer.isActive())
+        m_frameTimer.start();
+}
+
+void MovieScene::renderFrame()
+{
+    // Without a target the frame waits; setTarget() asks for it again.
+    if (!m_targetBits || m_frame.isNull())
+        return;
+    m_control->polishItems();
+    m_control->beginFrame();
+    if (m_needsSync) {
+        m_control->sync();
+        m_needsSync = false;
+    }
+    m_control->render();
+    m_control->endFrame();
+    const QList<QRect> changed = deliverChangedPixels(m_frame, m_targetBits, m_targetBytesPerRow);
+    if (!changed.isEmpty())
+        Q_EMIT frameDelivered(changed);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+
+#include <memory>
+
+class QQuickRenderControl;
+class QQuickWindow;
+
+// A Qt Quick scene rendered by the software renderer in an offscreen
+// window. A frame is rendered only when the scene changed; its changed
+// pixels go into the host's bottom-up target, and the rectangles that
+// cover them are reported. A still scene costs nothing: no timer runs.
+class MovieScene : public QObject
+{
+    Q_OBJECT
+public:
+    MovieScene();
+    ~MovieScene() override;
+
+    QQuickWindow *window() const { return m_window.get(); }
+
+    // The host's pixels: `size` pixels of 32 bits, rows bottom-up.
+    void setTarget(uchar *bits, QSize size, int bytesPerRow);
+    void clearTarget();
+    bool hasTarget() const { return m_targetBits != nullptr; }
+
+    // The host's widget took or lost the keyboard focus.
+    void focusIn();
+    void focusOut();
+
+Q_SIGNALS:
+    void frameDelivered(const QList<QRect> &changed);
+
+private:
+    void scheduleFrame();
+    void renderFrame();
+
+    std::unique_ptr<QQuickRenderControl> m_control;
+    std::unique_ptr<QQuickWindow> m_window;
+    QImage m_frame;
+    uchar *m_targetBits = nullptr;
+    int m_targetBytesPerRow = 0;
+    bool m_needsSync = true;
+    QTimer m_frameTimer;
+};

@@ -1,0 +1,301 @@
+#include "countingplayer.h"
+#include "testroot.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+// Our runtime end to end: real QML movies from the test gallery, shown in
+// the player widget offscreen, driven with synthetic input.
+
+namespace {
+
+// Sent directly: moving the pointer of the offscreen platform sends nothing.
+void moveMouse(QWidget *widget, QPoint at)
+{
+    QMouseEvent move(
+        QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+QString movie(const char *name)
+{
+    return QStringLiteral(MOVIES_DIR "/") + QLatin1String(name);
+}
+
+} // namespace
+
+class tst_KinemPlay : public QObject
+{
+    Q_OBJECT
+public:
+    QVariantList clicked;
+    QString entered;
+    QString hostAnswer = QStringLiteral("forty-two");
+
+public Q_SLOTS:
+    void slotClicked(int number, qreal real, const QString &text, bool flag)
+    {
+        clicked = { number, real, text, flag };
+    }
+    void slotTextEntered(const QString &text) { entered = text; }
+    QString slotAnswer() { return hostAnswer; }
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void playsMovieEndToEnd();
+    void callValuesReachTheMovie_data();
+    void callValuesReachTheMovie();
+    void movieAnswersAndFailures();
+    void cursorFollowsItemUnderPointer();
+    void textFieldTakesKeyboard();
+    void tracesAndLogsReachDebugOutput();
+    void refusesWhatIsNotQml_data();
+    void refusesWhatIsNotQml();
+    void playsQmlUnderAnyFileName();
+    void stillMovieDoesNoWork();
+    void redrawsAfterResize();
+    void loadsFromHttp();
+
+private:
+    bool showMovie(QtKinemoPlayer &player, const QString &path, QSize size = QSize(400, 300));
+    QString debugLog() const;
+    std::unique_ptr<TestRoot> m_root;
+    std::unique_ptr<CountingPlayer> m_player;
+};
+
+void tst_KinemPlay::initTestCase()
+{
+    QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/libkinemplay.so"));
+}
+
+void tst_KinemPlay::init()
+{
+    m_root = std::make_unique<TestRoot>();
+    qputenv("DRAVIA_DEBUG_LOG", m_root->filePath("debug.log").toUtf8());
+    clicked.clear();
+    entered.clear();
+    m_player = std::make_unique<CountingPlayer>();
+    QVERIFY(m_player->hasPlayer());
+}
+
+void tst_KinemPlay::cleanup()
+{
+    m_player.reset();
+    qunsetenv("DRAVIA_DEBUG_LOG");
+    m_root.reset();
+}
+
+QString tst_KinemPlay::debugLog() const
+{
+    QFile log(m_root->filePath("debug.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll());
+}
+
+bool tst_KinemPlay::showMovie(QtKinemoPlayer &player, const QString &path, QSize size)
+{
+    player.resize(size);
+    player.show();
+    if (!QTest::qWaitForWindowExposed(&player))
+        return false;
+    if (player.loadMovie(0, path, 1) != 0)
+        return false;
+    // The first frame has arrived once the background colour was blitted.
+    return QTest::qWaitFor([&] {
+        return player.grab().toImage().pixelColor(size.width() - 1, size.height() - 1) == QColor("#204060");
+    });
+}
+
+void tst_KinemPlay::playsMovieEndToEnd()
+{
+    CountingPlayer &player = *m_player;
+    player.registerCallback("Movie_Clicked", this, "slotClicked", QVariant());
+    QVERIFY(showMovie(player, movie("CallPaths.qml")));
+    QCOMPARE(player.movieSize(), QSize(400, 300));
+    QCOMPARE(player.grab().toImage().pixelColor(80, 50), QColor("#ff0000"));
+    QCOMPARE(player.grab().toImage().pixelColor(230, 50), QColor("#000000"));
+
+    moveMouse(&player, QPoint(80, 50));
+    QTest::mouseClick(&player, Qt::LeftButton, {}, QPoint(80, 50));
+    QTRY_COMPARE(clicked, (QVariantList { 3, 2.5, QStringLiteral("a"), true }));
+
+    const QList<QVariant> args { QStringLiteral("hi"), 7 };
+    QCOMPARE(player.callFunction("echo", &args), QStringLiteral("<string>echo:hi:7</string>"));
+    QTRY_COMPARE(player.grab().toImage().pixelColor(230, 50), QColor("#00ff00"));
+}
+
+void tst_KinemPlay::callValuesReachTheMovie_data()
+{
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("kinds");
+    QTest::newRow("none") << QVariantList() << QString();
+    QTest::newRow("bool int double") << QVariantList { true, 5, 0.25 }
+                                     << QStringLiteral("boolean,number,number");
+    QTest::newRow("strings with markup")
+        << QVariantList { QStringLiteral("<b>&"), QStringLiteral("x[CDATA[<y>"), QStringLiteral("]]>") }
+        << QStringLiteral("string,string,string");
+    QTest::newRow("types that write nothing")
+        << QVariantList { QVariant(qint64(1)), QVariant(QStringList { "a" }), QStringLiteral("s") }
+        << QStringLiteral("string");
+}
+
+void tst_KinemPlay::callValuesReachTheMovie()
+{
+    QFETCH(QVariantList, args);
+    QFETCH(QString, kinds);
+    QVERIFY(showMovie(*m_player, movie("CallPaths.qml")));
+    QCOMPARE(m_player->callFunction("describe", &args), "<string>" + kinds + "</string>");
+}
+
+void tst_KinemPlay::movieAnswersAndFailures()
+{
+    QtKinemoPlayer &player = *m_player;
+    QVERIFY(showMovie(player, movie("CallPaths.qml")));
+    player.registerCallback("Host_Answer", this, "slotAnswer", QVariant(QString()));
+    hostAnswer = QStringLiteral("a <tagged> ]]> answer");
+    QCOMPARE(player.callFunction("askHost", nullptr),
+        QStringLiteral("<string>a &lt;tagged&gt; ]]&gt; answer</string>"));
+    QCOMPARE(player.callFunction("noSuchFunction", nullptr), QString());
+    QCOMPARE(player.callFunction("fail", nullptr), QStringLiteral("<undefined/>"));
+    QVERIFY(debugLog().contains("kinemplay: fail failed: Error: deliberate"));
+}
+
+void tst_KinemPlay::cursorFollowsItemUnderPointer()
+{
+    QtKinemoPlayer &player = *m_player;
+    QVERIFY(showMovie(player, movie("CallPaths.qml")));
+    QSignalSpy cursors(&player, &QtKinemoPlayer::cursorChangeRequest);
+    moveMouse(&player, QPoint(80, 50));
+    moveMouse(&player, QPoint(100, 135));
+    moveMouse(&player, QPoint(350, 250));
+    moveMouse(&player, QPoint(360, 250));
+    QCOMPARE(cursors.size(), 3);
+    QCOMPARE(cursors.at(0).at(0).value<KPCursor>(), KPCursorPointingHand);
+    QCOMPARE(cursors.at(1).at(0).value<KPCursor>(), KPCursorTextBeam);
+    QCOMPARE(cursors.at(2).at(0).value<KPCursor>(), KPCursorArrow);
+}
+
+void tst_KinemPlay::textFieldTakesKeyboard()
+{
+    QtKinemoPlayer &player = *m_player;
+    player.registerCallback("Movie_TextEntered", this, "slotTextEntered", QVariant());
+    QVERIFY(showMovie(player, movie("CallPaths.qml")));
+    player.setFocus();
+    QTest::mouseClick(&player, Qt::LeftButton, {}, QPoint(100, 135));
+    QTest::keyClicks(&player, "Hey");
+    QTest::keyClick(&player, Qt::Key_Backspace);
+    QTest::keyClicks(&player, "llo!");
+    QTest::keyClick(&player, Qt::Key_Left);
+    QTest::keyClick(&player, Qt::Key_Delete);
+    QTest::keyClick(&player, Qt::Key_Return);
+    QCOMPARE(entered, QStringLiteral("Hello"));
+}
+
+void tst_KinemPlay::tracesAndLogsReachDebugOutput()
+{
+    QVERIFY(showMovie(*m_player, movie("CallPaths.qml")));
+    const QString log = debugLog();
+    QVERIFY2(log.contains("CallPaths ready\n"), qPrintable(log));
+    QVERIFY2(log.contains("CallPaths logged\n"), qPrintable(log));
+}
+
+void tst_KinemPlay::refusesWhatIsNotQml_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("binary") << QByteArray("FWS\x09\0\0\x01\xff", 8) << QStringLiteral("binary data");
+    QTest::newRow("not utf-8") << QByteArray("Rectangle { \xc3\x28 }") << QStringLiteral("not UTF-8");
+    QTest::newRow("plain text") << QByteArray("This is no movie.\n") << QStringLiteral("not a QML movie");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("empty");
+    QTest::newRow("not visual") << QByteArray("import QtQml\nQtObject {}\n")
+                                << QStringLiteral("not a visual item");
+}
+
+void tst_KinemPlay::refusesWhatIsNotQml()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString path = m_root->filePath("WelcomeScreenContainer.swf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    m_player->resize(200, 100);
+    QCOMPARE(m_player->loadMovie(0, path, 1), 1);
+    const QString log = debugLog();
+    QVERIFY2(log.contains("kinemplay: cannot play ") && log.contains(reason), qPrintable(log));
+    QCOMPARE(m_player->movieSize(), QSize(-1, -1));
+}
+
+void tst_KinemPlay::playsQmlUnderAnyFileName()
+{
+    const QString path = m_root->filePath("WelcomeScreenContainer.swf");
+    QVERIFY(QFile::copy(movie("CallPaths.qml"), path));
+    QVERIFY(showMovie(*m_player, path));
+    QCOMPARE(m_player->movieSize(), QSize(400, 300));
+    QCOMPARE(m_player->loadMovie(0, m_root->filePath("missing.swf"), 1), 1);
+}
+
+void tst_KinemPlay::stillMovieDoesNoWork()
+{
+    CountingPlayer &player = *m_player;
+    QVERIFY(showMovie(player, movie("CallPaths.qml")));
+    QTest::qWait(200);
+    const int settled = player.blits;
+    QVERIFY(settled > 0);
+    QTest::qWait(500);
+    QCOMPARE(player.blits, settled);
+    // A change blits exactly the changed area, nothing else.
+    const QList<QVariant> args { QStringLiteral("x"), 1 };
+    player.callFunction("echo", &args);
+    QTRY_COMPARE(player.blits, settled + 1);
+}
+
+void tst_KinemPlay::redrawsAfterResize()
+{
+    QtKinemoPlayer &player = *m_player;
+    QVERIFY(showMovie(player, movie("CallPaths.qml"), QSize(200, 100)));
+    player.resize(400, 300);
+    QTRY_COMPARE(player.grab().toImage().pixelColor(230, 50), QColor("#000000"));
+    QCOMPARE(player.grab().toImage().pixelColor(80, 50), QColor("#ff0000"));
+    QCOMPARE(player.grab().toImage().pixelColor(390, 290), QColor("#204060"));
+}
+
+void tst_KinemPlay::loadsFromHttp()
+{
+    QFile source(movie("CallPaths.qml"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray body = source.readAll();
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, &server, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, body] {
+            const QByteArray request = socket->readAll();
+            if (!request.contains("\r\n\r\n"))
+                return;
+            // Only the movie exists; the engine also asks for a qmldir.
+            const QByteArray content
+                = request.startsWith("GET /dravia-content/Movie.swf ") ? body : QByteArray();
+            socket->write((content.isEmpty() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK")
+                + QByteArray("\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: ")
+                + QByteArray::number(content.size()) + "\r\n\r\n" + content);
+            socket->disconnectFromHost();
+        });
+    });
+    const QString address
+        = QStringLiteral("http://127.0.0.1:%1/dravia-content/Movie.swf").arg(server.serverPort());
+    QVERIFY(showMovie(*m_player, address));
+    QCOMPARE(m_player->movieSize(), QSize(400, 300));
+}
+
+QTEST_MAIN(tst_KinemPlay)
+#include "tst_kinemplay.moc"
