@@ -1,6 +1,7 @@
 #include "ui/ptlaunchercustomwindowwidget.h"
 
 #include "localization/zstringlookup.h"
+#include "ui/countrydecision.h"
 #include "ui/launcherpixmaps.h"
 #include "ui/launcherwindowcontent.h"
 
@@ -39,6 +40,8 @@ PtLauncherCustomWindowWidget::PtLauncherCustomWindowWidget(int startupApp, const
     m_innerLayout = new QHBoxLayout;
     m_innerLayout->setSpacing(0);
     m_innerLayout->setContentsMargins(0, 0, 0, 0);
+    // The content may offer membership services, which depend on the country.
+    RunCountryDecision();
     if (makeContent)
         m_content = makeContent(this, startupApp);
     if (m_content)
