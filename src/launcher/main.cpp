@@ -1,3 +1,4 @@
+#include "launcher/dialogautodismiss.h"
 #include "launcher/launcherapp.h"
 #include "launcher/placeholdercontent.h"
 #include "launcher/startup.h"
@@ -5,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     LauncherWindow::LauncherApp app(argc, argv);
+    InstallDialogAutoDismiss();
     // The messaging component is not part of the build yet: without it a
     // direct start of the Editor or the Organizer fails and the Welcome
     // Screen opens instead.

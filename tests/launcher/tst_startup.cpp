@@ -4,7 +4,9 @@
 #include "platform/windowtable.h"
 #include "testroot.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -24,12 +26,18 @@ private Q_SLOTS:
     void startsServiceOnFirstLaunchOnly();
     void secondLauncherHandsOver();
     void twentyAtOnceShowOneWindow();
+    void waitsForAClosingLauncher();
+    void givesUpOnAHungLauncher();
+    void missingChromeFileEndsStartup();
+    void failedDirectStartOpensTheWelcomeScreen();
 
 private:
     QProcess *startLauncher(const QStringList &arguments = {"-noSubLaunch"});
     bool waitForWindow(QProcess *launcher);
     void stopAll();
     QStringList serviceCalls(int expected);
+    QProcess *startClosingLauncher();
+    QByteArray debugLog() const;
 
     std::unique_ptr<TestRoot> m_root;
     QString m_serviceLog;
@@ -49,6 +57,11 @@ void tst_Startup::init()
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("DRAVIA_SERVICE_CONTROL", fake.toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DRAVIA_AUTO_DISMISS_DIALOGS", "1");
+    qputenv("DRAVIA_DEBUG_LOG", m_root->filePath("debug.log").toUtf8());
+    // English texts: no dictionary is loaded, every ZString shows its default.
+    qputenv("LANGUAGE", "en_US");
+    qputenv("LC_ALL", "C.UTF-8");
 }
 
 void tst_Startup::cleanup()
@@ -128,6 +141,8 @@ void tst_Startup::showsTheWelcomeScreen()
     QProcess *launcher = startLauncher(arguments);
     QVERIFY(waitForWindow(launcher));
     QCOMPARE(launcher->state(), QProcess::Running);
+    // No direct start was tried, so none failed.
+    QVERIFY(!debugLog().contains("dialog:"));
 }
 
 void tst_Startup::startsServiceOnFirstLaunchOnly_data()
@@ -190,6 +205,87 @@ void tst_Startup::twentyAtOnceShowOneWindow()
     QVERIFY(survivor);
     QVERIFY(waitForWindow(survivor));
     QCOMPARE(Platform::WindowTable::windows().size(), 1);
+}
+
+QByteArray tst_Startup::debugLog() const
+{
+    QFile file(m_root->filePath("debug.log"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A process that owns the instance mutex of the launcher and holds its
+// closing mutex, as a launcher does between its window and its exit.
+QProcess *tst_Startup::startClosingLauncher()
+{
+    auto *closing = new QProcess;
+    m_launchers.append(closing);
+    closing->start(INSTANCE_HELPER, {"Welcome - Ombrex Dravia 9.0", "closing launcher", "closing"});
+    while (closing->waitForReadyRead(10000)) {
+        if (closing->readAll().contains("ready"))
+            return closing;
+    }
+    return nullptr;
+}
+
+void tst_Startup::waitsForAClosingLauncher()
+{
+    QProcess *closing = startClosingLauncher();
+    QVERIFY(closing);
+    QProcess *launcher = startLauncher();
+    QTest::qWait(2500);
+    QCOMPARE(launcher->state(), QProcess::Running);
+    QVERIFY(Platform::WindowTable::windows().size() == 1); // only the closing one's
+    QVERIFY(debugLog().contains("LumidexClosing: previous app instance closing - return true\n"));
+    closing->kill();
+    closing->waitForFinished();
+    QVERIFY(waitForWindow(launcher));
+}
+
+void tst_Startup::givesUpOnAHungLauncher()
+{
+    QVERIFY(startClosingLauncher());
+    QProcess *launcher = startLauncher();
+    QVERIFY(launcher->waitForFinished(30000));
+    QCOMPARE(launcher->exitCode(), 0);
+    QVERIFY(debugLog().contains("dialog: Dravia Organizer: Ombrex Dravia is already running but is not responding. "
+                                "To open a new instance, you must first close the existing Ombrex Dravia process, "
+                                "or restart your system.\n"));
+}
+
+void tst_Startup::missingChromeFileEndsStartup()
+{
+    // An installation of its own: the launcher and its assets, one mask short.
+    const QString folder = m_root->filePath("install");
+    QVERIFY(QDir().mkpath(folder + "/Assets/bitmaps/common"));
+    QVERIFY(QFile::copy(LAUNCHER, folder + "/dravia-launcher"));
+    QFile::setPermissions(folder + "/dravia-launcher", QFile::ReadOwner | QFile::ExeOwner);
+    const QString bitmaps = QFileInfo(LAUNCHER).absolutePath() + "/Assets/bitmaps";
+    for (const QString &relative : QDir(bitmaps).entryList({"*"}, QDir::Files)) // none at top level
+        QFile::copy(bitmaps + "/" + relative, folder + "/Assets/bitmaps/" + relative);
+    for (const QString &sub : {QString("common"), QString("widgets")}) {
+        QDir().mkpath(folder + "/Assets/bitmaps/" + sub);
+        for (const QString &name : QDir(bitmaps + "/" + sub).entryList(QDir::Files))
+            QVERIFY(QFile::copy(bitmaps + "/" + sub + "/" + name, folder + "/Assets/bitmaps/" + sub + "/" + name));
+    }
+    const QString mask = folder + "/Assets/bitmaps/common/E_WinFrameLR_Mask.bmp";
+    QVERIFY(QFile::remove(mask));
+
+    QProcess launcher;
+    launcher.start(folder + "/dravia-launcher", {"-noSubLaunch"});
+    QVERIFY(launcher.waitForFinished(20000));
+    QCOMPARE(launcher.exitCode(), 0);
+    QVERIFY(debugLog().contains(("Mask file not found: " + mask + "\n").toUtf8()));
+    QVERIFY(debugLog().contains("dialog: Dravia Organizer: Ombrex Dravia cannot start or continue because of missing "
+                                "file(s). Please reinstall.\n"));
+}
+
+void tst_Startup::failedDirectStartOpensTheWelcomeScreen()
+{
+    QVERIFY(WriteStartupApp(StartupEditor));
+    QProcess *launcher = startLauncher({});
+    QVERIFY(waitForWindow(launcher));
+    QVERIFY(debugLog().contains("dialog: Error Launching Application: Could not launch Velmor Ombrex Dravia 9.0 "
+                                "(Editor). Launching the Welcome application.\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)
