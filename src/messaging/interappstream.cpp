@@ -2,7 +2,7 @@
 
 #include "messaging/specifier.h"
 
-#include <QMutex>
+#include <mutex>
 
 namespace ScObjects {
 
@@ -10,7 +10,7 @@ namespace {
 
 struct DefaultStream
 {
-    QMutex mutex;
+    std::mutex mutex;
     std::unique_ptr<InterAppStream> stream;
 };
 
@@ -51,7 +51,7 @@ bool InterAppStream::probe(const SoString &specifier, bool sharedName)
 InterAppStream *InterAppStream::defaultStream()
 {
     DefaultStream &state = defaultStreamState();
-    const QMutexLocker locker(&state.mutex);
+    const std::lock_guard locker(state.mutex);
     if (!state.stream) {
         const SoString specifier = defaultSpecifier.toByteArray();
         state.stream = openOwnStream(specifier);
@@ -64,7 +64,7 @@ InterAppStream *InterAppStream::defaultStream()
 void InterAppStream::releaseDefaultStream()
 {
     DefaultStream &state = defaultStreamState();
-    const QMutexLocker locker(&state.mutex);
+    const std::lock_guard locker(state.mutex);
     state.stream.reset();
 }
 

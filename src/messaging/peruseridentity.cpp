@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QMutex>
+#include <mutex>
 #include <QRandomGenerator>
 
 #include <array>
@@ -32,9 +32,9 @@ SoString newIdentity()
 
 SoString PerUserIdentity::get(const QString &valueName)
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     static QHash<QString, SoString> cache;
-    const QMutexLocker locker(&mutex);
+    const std::lock_guard locker(mutex);
     auto it = cache.find(valueName);
     if (it == cache.end())
         it = cache.insert(valueName, load(valueName));

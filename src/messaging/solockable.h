@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QRecursiveMutex>
+#include <mutex>
 
 namespace ScObjects {
 
 // A lock that the thread holding it may take again, so that an operation
-// can call another one of the same object.
+// can call another one of the same object. On the pthread mutex, which
+// ThreadSanitizer understands.
 class SoLock
 {
 public:
@@ -13,7 +14,7 @@ public:
     void unlock() { m_mutex.unlock(); }
 
 private:
-    QRecursiveMutex m_mutex;
+    std::recursive_mutex m_mutex;
 };
 
 // Base of every messaging object that threads share. A copy gets a lock of

@@ -1,0 +1,127 @@
+#include "messaging/librarydiagnostics.h"
+
+#include "messaging/clock.h"
+#include "messaging/confluoconnector.h"
+#include "messaging/confluocontext.h"
+#include "messaging/confluothread.h"
+#include "messaging/messagediagnostics.h"
+#include "messaging/messageglobals.h"
+#include "messaging/threadvalues.h"
+
+#include <QLoggingCategory>
+
+namespace ScObjects::LibraryDiagnostics {
+
+namespace {
+
+using MessageDiagnostics::formatTime;
+
+QList<const Confluo::Message *> pointers(const std::vector<ConfluoData::MessageQueue::MessagePtr> &messages)
+{
+    QList<const Confluo::Message *> list;
+    for (const auto &message : messages)
+        list.append(message.get());
+    return list;
+}
+
+void addContext(DiagnosticsTree &tree, ConfluoContext &context)
+{
+    const SoString path = "/instances/context";
+    tree.addNode(path, true, "Info", context.specifier());
+    const bool setUp = context.isSetUp();
+    tree.addNode(path + "/name", false, "Name", context.specifier());
+    tree.addNode(path + "/status", false, "Status", setUp ? "set up" : "setting up");
+    tree.addNode(path + "/group", false, "Group", "");
+    tree.addNode(path + "/path", false, "Path", ConfluoConnector::current()->getAppPath(context.specifier()));
+    tree.addNode(path + "/version", false, "Version", LibraryVersion);
+    tree.addNode(path + "/build", false, "Build", QT_VERSION_STR);
+    tree.addNode(path + "/nextsnr", false, "Next serial number",
+                 QByteArray::number(ConfluoData::MessageGlobals::instance().lastSerialNumber()));
+    tree.addNode(path + "/logging", false, "Logging:",
+                 QLoggingCategory("dravia.messaging").isDebugEnabled() ? "ON" : "OFF");
+    tree.addNode(path + "/now", false, "Now", formatTime(Clock::now()));
+
+    MessageDiagnostics::addSettings(tree, path);
+    const SoString queues = path + "/messages";
+    MessageDiagnostics::addQueue(tree, queues, MessageDiagnostics::Queue::Incoming, setUp,
+                                 pointers(context.data().incoming.snapshot()));
+    MessageDiagnostics::addQueue(tree, queues, MessageDiagnostics::Queue::Outgoing, setUp,
+                                 pointers(context.data().outgoing.snapshot()));
+
+    const auto handlers = context.handlers().entries();
+    tree.addNode(path + "/handler", !handlers.isEmpty(), "Handler", QByteArray::number(handlers.size()));
+    for (const auto &entry : handlers) {
+        const SoString scope = entry.serial == Confluo::HandlerRegistry::AnySerial
+            ? SoString("for all messages")
+            : "for only msg #" + QByteArray::number(entry.serial);
+        tree.addNode(path + "/handler/" + entry.type, false, entry.type, scope);
+    }
+}
+
+void addThread(DiagnosticsTree &tree)
+{
+    const auto thread = ConfluoThread::processThread();
+    tree.addNode("/thread", true, "Thread", thread ? thread->ownSpecifier() : SoString("undefined"));
+    const qint64 ago = thread ? thread->lastPumpAgo() : -1;
+    tree.addNode("/thread/avgpump", false, "Avg. pump interval",
+                 thread ? SoString(QByteArray::number(thread->averagePumpInterval()) + "ms") : SoString("undefined"));
+    tree.addNode("/thread/lastpump", false, "Last pump", ago >= 0 ? SoString(QByteArray::number(ago) + "ms ago") : SoString("undefined"));
+    tree.addNode("/thread/ping", true, "Ping", "");
+    tree.addNode("/thread/ping/timeout", false, "Timeout", "undefined");
+    tree.addNode("/thread/msghandler", false, "Handler", thread ? "installed" : "undefined");
+    const auto values = ConfluoData::ThreadValues::instance().all();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        tree.addNode("/thread/value", false, it.key(), it.value());
+}
+
+void addTargets(DiagnosticsTree &tree)
+{
+    const auto connector = ConfluoConnector::current();
+    const auto records = connector->appInfos();
+    tree.addNode("/targets", true, "Targets", "");
+    tree.addNode("/targets/connector", false, "Connector", connector->name());
+    tree.addNode("/targets/installed", false, "Installed", QByteArray::number(records.size()));
+    qsizetype running = 0;
+    for (const auto &record : records) {
+        const bool runs = connector->isRunning(record.specifier);
+        running += runs;
+        const SoString path = "/targets/" + record.specifier;
+        tree.addNode(path, true, record.specifier, "");
+        tree.addNode(path + "/displayname", false, "Display Name", record.value("DisplayName"));
+        tree.addNode(path + "/authentication", false, "MsgAuthentication", record.value("MessageAuthentication"));
+        tree.addNode(path + "/digest", false, "MsgDigest", record.value("MessageDigest"));
+        tree.addNode(path + "/sntk", false, "SNTK", record.value("SupportsSNTK"));
+        tree.addNode(path + "/bundleid", false, "BundleID", record.value("BundleIdentifier"));
+        tree.addNode(path + "/status", false, "Status", runs ? SoString("running") : SoString("(not running)"));
+        tree.addNode(path + "/exename", false, "ExeName", record.value("ExecutablePath"));
+        tree.addNode(path + "/group", false, "Group", record.groups.join(','));
+        tree.addNode(path + "/path", false, "Path", record.value("Path"));
+    }
+    tree.addNode("/targets/running", false, "Running", QByteArray::number(running));
+    const auto groups = connector->groups();
+    tree.addNode("/targets/groups", !groups.isEmpty(), "Groups", groups.isEmpty() ? "(no groups defined)" : "");
+    for (const auto &group : groups)
+        tree.addNode("/targets/groups/" + group.name, false, SoString(group.name + ' ' + group.version), group.members.join(','));
+}
+
+} // namespace
+
+DiagnosticsTree tree()
+{
+    DiagnosticsTree tree;
+    const auto contexts = ConfluoContext::all();
+    tree.addNode("/instances", !contexts.isEmpty(), "Instances", QByteArray::number(contexts.size()));
+    for (const auto &context : contexts)
+        addContext(tree, *context);
+    addThread(tree);
+    addTargets(tree);
+    tree.addNode("/log", false, "Log", "");
+    return tree;
+}
+
+SoString report()
+{
+    return renderDiagnosticsReport(tree().text());
+}
+
+} // namespace ScObjects::LibraryDiagnostics

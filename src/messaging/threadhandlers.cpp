@@ -1,0 +1,122 @@
+#include "messaging/threadhandlers.h"
+
+#include "messaging/confluoconnector.h"
+#include "messaging/confluocontext.h"
+#include "messaging/confluothread.h"
+#include "messaging/controlping.h"
+#include "messaging/librarydiagnostics.h"
+#include "messaging/message.h"
+#include "messaging/messageglobals.h"
+#include "messaging/specifier.h"
+#include "messaging/threadvalues.h"
+
+namespace ScObjects {
+
+using Confluo::Message;
+using ConfluoData::ThreadValues;
+using namespace ControlPing;
+
+namespace {
+
+// The asker's application specifier, without instance and suffix.
+SoString askerSpecifier(const Message &request)
+{
+    Confluo::Specifier asker(request.sender);
+    asker.setInstance({});
+    asker.setSuffix({});
+    return asker.toString();
+}
+
+} // namespace
+
+void ThreadMainMsgHandler::handle(const Message &message)
+{
+    if (message.type != PingType)
+        return;
+    const SoString key = message.header(EchoRequest).value_or(SoString());
+    if (key.isEmpty())
+        return; // a running check, or an answer that nobody here waits for
+    SoString body = message.body;
+    const SoString text = answer(message, &body);
+    if (text.isEmpty() || !m_thread.context())
+        return;
+    Message reply;
+    reply.type = PingType.toByteArray();
+    reply.target = message.sender;
+    reply.sender = m_thread.ownSpecifier();
+    reply.serialNumber = m_thread.context()->serials().take();
+    reply.body = body;
+    reply.setHeader(EchoRequest.toByteArray(), {});
+    reply.setHeader(EchoResponse.toByteArray(), text);
+    if (const auto id = message.header(EchoId))
+        reply.setHeader(EchoId.toByteArray(), *id);
+    SoString wire;
+    if (reply.toText(&wire))
+        m_thread.sendControl(reply.target, wire);
+}
+
+SoString ThreadMainMsgHandler::answer(const Message &request, SoString *body)
+{
+    const SoString key = request.header(EchoRequest).value_or(SoString());
+    ThreadValues &values = ThreadValues::instance();
+    const qsizetype equals = key.indexOf('=');
+    if (equals >= 0) {
+        const SoString name = key.left(equals);
+        if (auto *forward = dynamic_cast<ThreadForwardMsgHandler *>(m_thread.handler(name)))
+            forward->addReceiver(request.sender);
+        else
+            values.setValue(name, key.mid(equals + 1));
+        return NoError.toByteArray();
+    }
+    if (key != "MAIN") {
+        if (ThreadMsgHandler *named = m_thread.handler(key))
+            return named->answer(request, body);
+    }
+    const SoString value = values.value(key);
+    return value.isNull() ? Undefined.toByteArray() : value;
+}
+
+SoString ThreadLaunchedMsgHandler::answer(const Message &request, SoString *)
+{
+    ThreadValues::instance().remove(SoString(ThreadValues::LaunchParams.toByteArray() + ':' + askerSpecifier(request)));
+    return "LAUNCHED";
+}
+
+SoString ThreadDiagnosticsMsgHandler::answer(const Message &, SoString *body)
+{
+    *body = LibraryDiagnostics::tree().text();
+    return SeeBody.toByteArray();
+}
+
+SoString ThreadInfoMsgHandler::answer(const Message &, SoString *body)
+{
+    const auto &globals = ConfluoData::MessageGlobals::instance();
+    const auto context = m_thread.context();
+    *body = "context=" + (context ? context->specifier() : SoString()) + '\n' + "thread="
+        + m_thread.ownSpecifier() + '\n' + "status=" + ThreadValues::instance().value(ThreadValues::Status) + '\n'
+        + "connector=" + ConfluoConnector::current()->name() + '\n'
+        + "authentication=" + (globals.addDigests() ? "ON" : "OFF") + '\n'
+        + "digest=" + (globals.verifyDigests() ? "ON" : "OFF") + '\n';
+    return SeeBody.toByteArray();
+}
+
+SoString ThreadForwardMsgHandler::answer(const Message &, SoString *)
+{
+    const QList<SoString> receivers = Confluo::Forwarding::receivers(m_channel);
+    return receivers.isEmpty() ? Undefined.toByteArray() : receivers.join(',');
+}
+
+void ThreadForwardMsgHandler::addReceiver(const SoString &specifier)
+{
+    // Forwarded copies go to the application, not to its control mailslot.
+    Confluo::Specifier receiver(specifier);
+    receiver.setSuffix({});
+    Confluo::Forwarding::addReceiver(m_channel, receiver.toString());
+}
+
+SoString ThreadBringToFrontMsgHandler::answer(const Message &, SoString *)
+{
+    return m_thread.bringToFront() ? NoError.toByteArray() : Undefined.toByteArray();
+}
+
+} // namespace ScObjects

@@ -1,0 +1,172 @@
+// The messaging thread across processes: starting targets, control pings
+// and a load of messages from two senders to a receiver that starts late.
+#include "peerprocess.h"
+#include "testconnector.h"
+#include "testroot.h"
+
+#include "capsstore.h"
+#include "messaging/confluocontext.h"
+#include "messaging/confluosetupthread.h"
+#include "messaging/controlping.h"
+#include "messaging/diagnosticstree.h"
+#include "messaging/messagetypes.h"
+#include "messaging/sendpath.h"
+
+#include <QTest>
+
+#include <numeric>
+
+using namespace ScObjects;
+using namespace ScObjects::Confluo;
+
+class tst_ConfluoThread : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void launchesTargetAndDeliversOnceRunning();
+    void controlPings_data();
+    void controlPings();
+    void bringToFrontAsksTheTarget();
+    void tenThousandMessagesFromTwoSenders();
+
+private:
+    QString peerPath() const { return QCoreApplication::applicationDirPath() + QLatin1String("/confluo_peer"); }
+
+    TestRoot m_root;
+    std::shared_ptr<ConfluoContext> m_own;
+};
+
+void tst_ConfluoThread::initTestCase()
+{
+    ConfluoConnector::setCurrent(std::make_shared<TestConnector>(
+        CFConnectorAppInfoList{TestConnector::record("launchpeer-1.0", peerPath())}));
+    ConfluoSetupThread setup("threadtest-1.0", {QStringLiteral("tst_confluothread")});
+    m_own = setup.setUp();
+    QVERIFY(m_own);
+    QCOMPARE(m_own->specifier(), QByteArray("threadtest-1.0"));
+}
+
+void tst_ConfluoThread::cleanupTestCase()
+{
+    ConfluoSetupThread::shutDown();
+    m_own.reset();
+}
+
+void tst_ConfluoThread::launchesTargetAndDeliversOnceRunning()
+{
+    QByteArray result;
+    Message message;
+    message.target = "launchpeer-1.0";
+    message.body = "hello across";
+    message.request = "Result";
+    message.serialNumber = m_own->serials().take();
+    m_own->handlers().add("Result", message.serialNumber,
+                          std::make_shared<FunctionMsgHandler>([&result](Message &reply, SoString *) {
+                              result = reply.body;
+                              return quint32(0);
+                          }));
+    const auto quit = qScopeGuard([] {
+        Message bye;
+        bye.target = "launchpeer-1.0";
+        bye.body = "quit";
+        send(bye, false, 0, {});
+    });
+    // Synchronous: waits for the start, then for the result.
+    QVERIFY(send(message, true, 20, {}));
+    QCOMPARE(result, QByteArray("hello across"));
+    QVERIFY(m_own->data().outgoing.isEmpty());
+    QVERIFY(ConfluoConnector::current()->launchedProcessId("launchpeer-1.0") > 0);
+}
+
+void tst_ConfluoThread::controlPings_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::newRow("status") << QByteArray("STATUS") << QList<QByteArray>{"IDLE", "PUMPING"};
+    QTest::newRow("default key") << QByteArray() << QList<QByteArray>{"IDLE", "PUMPING"};
+    QTest::newRow("unknown value") << QByteArray("NOSUCHVALUE") << QList<QByteArray>{"UNDEFINED"};
+    QTest::newRow("set a value") << QByteArray("COLOR=blue") << QList<QByteArray>{"NOERROR"};
+    QTest::newRow("launched") << QByteArray("LAUNCHED") << QList<QByteArray>{"LAUNCHED"};
+    QTest::newRow("diagnostics") << QByteArray("DIAGNOSTICS") << QList<QByteArray>{"SEE BODY"};
+}
+
+void tst_ConfluoThread::controlPings()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QList<QByteArray>, answers);
+    PeerProcess peer({QStringLiteral("-specifier"), QStringLiteral("pingpeer-1.0")});
+    QCOMPARE(peer.waitForLine("OWN"), QByteArray("OWN pingpeer-1.0"));
+
+    const ControlPing::Answer answer = ControlPing::ask("pingpeer-1.0", key, 5);
+    QVERIFY2(answers.contains(answer.text), answer.text.constData());
+    if (key == "COLOR=blue")
+        QCOMPARE(ControlPing::ask("pingpeer-1.0", "COLOR", 5).text, QByteArray("blue"));
+    if (key == "DIAGNOSTICS") {
+        const auto nodes = DiagnosticsTree::parse(answer.body);
+        QVERIFY(!nodes.isEmpty());
+        QCOMPARE(nodes.first().path, QByteArray("/instances"));
+        const bool namesPeer = std::any_of(nodes.begin(), nodes.end(), [](const DiagnosticsNode &node) {
+            return node.path.endsWith("/name") && node.value == "pingpeer-1.0";
+        });
+        QVERIFY(namesPeer);
+    }
+}
+
+void tst_ConfluoThread::bringToFrontAsksTheTarget()
+{
+    PeerProcess peer({QStringLiteral("-specifier"), QStringLiteral("frontpeer-1.0")});
+    QCOMPARE(peer.waitForLine("OWN"), QByteArray("OWN frontpeer-1.0"));
+    QVERIFY(ConfluoConnector::current()->bringToFront("frontpeer-1.0"));
+    QCOMPARE(peer.waitForLine("RAISED"), QByteArray("RAISED"));
+    // Nobody to ask: left alone.
+    QVERIFY(!ConfluoConnector::current()->bringToFront("nobodyhere-1.0"));
+    QCOMPARE(ControlPing::ask("nobodyhere-1.0", "STATUS", 1).text, ControlPing::NotRunning.toByteArray());
+}
+
+void tst_ConfluoThread::tenThousandMessagesFromTwoSenders()
+{
+    constexpr int perSender = 5000;
+    // The senders find the receiver in the store; starting it only idles.
+    const CapsStore store(CapsStore::machineRoot());
+    QVERIFY(store.exists() || store.create());
+    QCOMPARE(store.setValue(QStringLiteral("/velmor/confluo/loadrecv-1.0/"), QStringLiteral("ExecutablePath"),
+                            peerPath()),
+             CAPS_OK);
+
+    const QStringList sending = {QStringLiteral("--send"), QStringLiteral("loadrecv-1.0"), QString::number(perSender)};
+    PeerProcess first(QStringList{QStringLiteral("-specifier"), QStringLiteral("loadsend-1.0")} + sending);
+    PeerProcess second(QStringList{QStringLiteral("-specifier"), QStringLiteral("loadsend-2.0")} + sending);
+    QVERIFY(!first.waitForLine("QUEUED 500").isEmpty());
+    QVERIFY(!second.waitForLine("QUEUED 500").isEmpty());
+
+    PeerProcess receiver({QStringLiteral("-specifier"), QStringLiteral("loadrecv-1.0")});
+    QCOMPARE(receiver.waitForLine("OWN"), QByteArray("OWN loadrecv-1.0"));
+    QCOMPARE(first.waitForLine("SENT", 50000), QByteArray("SENT"));
+    QCOMPARE(second.waitForLine("SENT", 50000), QByteArray("SENT"));
+
+    QHash<QByteArray, QList<int>> bySender;
+    int received = 0;
+    while (received < 2 * perSender) {
+        const QByteArray line = receiver.waitForLine("GOT", 10000);
+        if (line.isEmpty())
+            break;
+        const QList<QByteArray> parts = line.split(' ');
+        QCOMPARE(parts.size(), 3);
+        bySender[parts[1]].append(parts[2].toInt());
+        ++received;
+    }
+    QCOMPARE(received, 2 * perSender);
+    QList<int> expected(perSender);
+    std::iota(expected.begin(), expected.end(), 1);
+    QCOMPARE(bySender.value("loadsend-1.0"), expected);
+    QCOMPARE(bySender.value("loadsend-2.0"), expected);
+    // Nothing more: every message arrived exactly once.
+    QVERIFY(receiver.waitForLine("GOT", 500).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_ConfluoThread)
+#include "tst_confluothread.moc"
