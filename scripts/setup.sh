@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 
-packages=(g++ cmake ninja-build qt6-base-dev qt6-declarative-dev libgl-dev libicu-dev
+packages=(g++ cmake ninja-build qt6-base-dev qt6-declarative-dev qt6-declarative-private-dev libgl-dev libicu-dev
           qml6-module-qtquick qml6-module-qtqml-workerscript xdg-utils)
 missing=()
 for p in "${packages[@]}"; do

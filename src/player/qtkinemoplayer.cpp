@@ -139,8 +139,14 @@ int QtKinemoPlayer::blitRect(int x, int y, int w, int h)
 
 int QtKinemoPlayer::repaintRect(int top, int left, int bottom, int right)
 {
+    // Bottom and right lie just outside the rectangle. One that leaves the
+    // widget or is turned inside out is ignored: Qt would read a negative
+    // size as "up to the edge".
+    if (top < 0 || left < 0 || bottom < top || right < left || bottom > height() || right > width())
+        return 0;
     ensureBitmapMatches();
-    repaint(left, top, right - left, bottom - top);
+    if (bottom > top && right > left)
+        repaint(left, top, right - left, bottom - top);
     return 0;
 }
 

@@ -30,7 +30,7 @@ InputTranslator::InputTranslator()
     m_clock.start();
 }
 
-void InputTranslator::deliver(QWindow *scene, QObject *keyTarget, const TZRInputEvent &event)
+void InputTranslator::deliver(QWindow *scene, const TZRInputEvent &event)
 {
     switch (event.code) {
     case TZRInputEvent::MouseDown:
@@ -40,10 +40,10 @@ void InputTranslator::deliver(QWindow *scene, QObject *keyTarget, const TZRInput
         break;
     case TZRInputEvent::KeyDown:
     case TZRInputEvent::KeyUp:
-        deliverKey(keyTarget ? keyTarget : scene, event);
+        deliverKey(scene, event);
         break;
     case TZRInputEvent::Character:
-        deliverCharacter(keyTarget ? keyTarget : scene, char16_t(event.x));
+        deliverCharacter(scene, char16_t(event.x));
         break;
     default:
         break;
@@ -80,7 +80,7 @@ void InputTranslator::deliverMouse(QWindow *scene, const TZRInputEvent &event)
     QCoreApplication::sendEvent(scene, &mouse);
 }
 
-void InputTranslator::deliverKey(QObject *target, const TZRInputEvent &event)
+void InputTranslator::deliverKey(QWindow *scene, const TZRInputEvent &event)
 {
     const bool down = event.code == TZRInputEvent::KeyDown;
     const Qt::KeyboardModifier modifier = modifierOfKey(event.x);
@@ -88,12 +88,12 @@ void InputTranslator::deliverKey(QObject *target, const TZRInputEvent &event)
         m_modifiers |= modifier;
     const Qt::Key key = VirtualKeys::toQtKey(event.x);
     QKeyEvent keyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, key, m_modifiers);
-    QCoreApplication::sendEvent(target, &keyEvent);
+    QCoreApplication::sendEvent(scene, &keyEvent);
     if (!down)
         m_modifiers &= ~modifier;
 }
 
-void InputTranslator::deliverCharacter(QObject *target, char16_t unit)
+void InputTranslator::deliverCharacter(QWindow *scene, char16_t unit)
 {
     if (QChar::isHighSurrogate(unit)) {
         m_highSurrogate = unit;
@@ -116,5 +116,5 @@ void InputTranslator::deliverCharacter(QObject *target, char16_t unit)
     // Text arrives already composed: Ctrl and Alt (AltGr) took part in it.
     const Qt::KeyboardModifiers modifiers = m_modifiers & Qt::ShiftModifier;
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, modifiers, text);
-    QCoreApplication::sendEvent(target, &typed);
+    QCoreApplication::sendEvent(scene, &typed);
 }

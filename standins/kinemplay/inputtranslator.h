@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QPointF>
 
-class QObject;
 class QWindow;
 
 // Turns the host's input event records into Qt mouse and key events for
@@ -16,16 +15,16 @@ class InputTranslator
 public:
     InputTranslator();
 
-    // Key and character events go to `keyTarget` when there is one, else
-    // to the scene's focus item.
-    void deliver(QWindow *scene, QObject *keyTarget, const TZRInputEvent &event);
+    // Key and character events go to the scene's window, which hands them
+    // to its active focus item.
+    void deliver(QWindow *scene, const TZRInputEvent &event);
     // Focus went elsewhere: keys held now will not report their release.
     void releaseAll();
 
 private:
     void deliverMouse(QWindow *scene, const TZRInputEvent &event);
-    void deliverKey(QObject *target, const TZRInputEvent &event);
-    void deliverCharacter(QObject *target, char16_t unit);
+    void deliverKey(QWindow *scene, const TZRInputEvent &event);
+    void deliverCharacter(QWindow *scene, char16_t unit);
 
     Qt::KeyboardModifiers m_modifiers;
     Qt::MouseButtons m_buttons;

@@ -157,13 +157,13 @@ void MoviePlayer::releaseRenderTarget()
 void MoviePlayer::deliver(const TZRInputEvent &event)
 {
     QQuickWindow *window = m_scene.window();
+    // The host reports only the loss of its focus; a press or a key shows
+    // that its widget has the focus again.
     if (!m_focused && event.code != TZRInputEvent::MouseMove && event.code != TZRInputEvent::KeyUp) {
         m_focused = true;
         m_scene.focusIn();
     }
-    m_input.deliver(window, m_keyTarget, event);
-    if (event.code == TZRInputEvent::MouseDown)
-        m_keyTarget = textFieldAt(QPointF(event.x, event.y));
+    m_input.deliver(window, event);
     if (event.code <= TZRInputEvent::MouseMove)
         updateCursor(QPointF(event.x, event.y));
 }
@@ -177,10 +177,7 @@ void MoviePlayer::focusLost()
     m_scene.focusOut();
 }
 
-// Qt Quick hands its keyboard focus to an offscreen scene only while the
-// window showing it is the application's focus window, and that window is
-// the host's. So the runtime keeps the focus itself: a press on a text
-// field makes it the target of the keys that follow.
+// The innermost item under the point that takes text input.
 QQuickItem *MoviePlayer::textFieldAt(QPointF scenePosition) const
 {
     if (!m_root)

@@ -54,7 +54,6 @@ private:
     std::unique_ptr<ExternalInterface> m_interface;
     std::unique_ptr<QQmlComponent> m_component;
     QPointer<QQuickItem> m_root;
-    QPointer<QQuickItem> m_keyTarget;
     int m_cursor = 0;
     int m_mode = 0;
     bool m_focused = false;

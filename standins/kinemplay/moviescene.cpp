@@ -2,13 +2,49 @@
 #include "framedelivery.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickRenderControl>
 #include <QQuickRenderTarget>
 #include <QQuickWindow>
+#include <QtQuick/private/qquickrendercontrol_p.h>
+
+// Qt Quick lets the root of a scene take the keyboard focus only while the
+// application's focus window is the scene's window or the window the scene
+// is shown in; it asks the render control's private side which that is
+// (not renderWindow(), which would also move the scene's cursors to that
+// window, away from where the runtime reads them for the host). The host's
+// widget sits in the focus window whenever it hands the scene the focus.
+class SceneRenderControlPrivate : public QQuickRenderControlPrivate
+{
+public:
+    using QQuickRenderControlPrivate::QQuickRenderControlPrivate;
+
+    bool isRenderWindow(const QWindow *window) override { return window && window == shownIn; }
+
+    QPointer<QWindow> shownIn;
+};
+
+class SceneRenderControl : public QQuickRenderControl
+{
+public:
+    SceneRenderControl()
+        : QQuickRenderControl(*new SceneRenderControlPrivate(this))
+    {
+    }
+
+    void takeFocus(QQuickWindow *scene)
+    {
+        static_cast<SceneRenderControlPrivate *>(QObjectPrivate::get(this))->shownIn
+            = QGuiApplication::focusWindow();
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(scene, &focusIn);
+    }
+};
 
 MovieScene::MovieScene()
-    : m_control(std::make_unique<QQuickRenderControl>())
+    : m_control(std::make_unique<SceneRenderControl>())
     , m_window(std::make_unique<QQuickWindow>(m_control.get()))
 {
     // The software renderer needs no graphics context, so the render
@@ -45,8 +81,7 @@ void MovieScene::setTarget(uchar *bits, QSize size, int bytesPerRow)
 
 void MovieScene::focusIn()
 {
-    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
-    QCoreApplication::sendEvent(m_window.get(), &focusIn);
+    m_control->takeFocus(m_window.get());
 }
 
 void MovieScene::focusOut()

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-class QQuickRenderControl;
 class QQuickWindow;
+class SceneRenderControl;
 
 // A Qt Quick scene rendered by the software renderer in an offscreen
 // window. A frame is rendered only when the scene changed; its changed
@@ -29,7 +29,8 @@ public:
     void clearTarget();
     bool hasTarget() const { return m_targetBits != nullptr; }
 
-    // The host's widget took or lost the keyboard focus.
+    // The host's widget took or lost the keyboard focus. On focusIn() the
+    // scene takes the focus of the application's focus window, the host's.
     void focusIn();
     void focusOut();
 
@@ -40,7 +41,7 @@ private:
     void scheduleFrame();
     void renderFrame();
 
-    std::unique_ptr<QQuickRenderControl> m_control;
+    std::unique_ptr<SceneRenderControl> m_control;
     std::unique_ptr<QQuickWindow> m_window;
     QImage m_frame;
     uchar *m_targetBits = nullptr;

@@ -2,10 +2,29 @@
 #include "player/bottomupbitmap.h"
 #include "player/qtkinemoplayer.h"
 
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cstring>
+
+namespace {
+
+// A player that records the regions it paints.
+class PaintRecordingPlayer : public QtKinemoPlayer
+{
+public:
+    QList<QRegion> painted;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        painted.append(event->region());
+        QtKinemoPlayer::paintEvent(event);
+    }
+};
+
+} // namespace
 
 // The host side against a recording runtime: loading and initialising it,
 // the host services, the render target and the blits, input records and
@@ -22,6 +41,8 @@ private Q_SLOTS:
     void blitAcceptsOnlyRectanglesInside_data();
     void blitAcceptsOnlyRectanglesInside();
     void blitCopiesBottomUpRows();
+    void repaintsOnlyRectanglesInside_data();
+    void repaintsOnlyRectanglesInside();
     void pathSeparators_data();
     void pathSeparators();
     void movieSizeIsInvalidUntilAnnounced();
@@ -175,6 +196,44 @@ void tst_KinemoPlayer::blitCopiesBottomUpRows()
             QVERIFY2(shown.pixel(x, y) == expected, qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
         }
     }
+}
+
+void tst_KinemoPlayer::repaintsOnlyRectanglesInside_data()
+{
+    // The runtime passes top, left, bottom, right; bottom and right are
+    // just outside. An empty `painted` means nothing is repainted.
+    QTest::addColumn<QList<int>>("edges");
+    QTest::addColumn<QRect>("painted");
+    QTest::newRow("whole widget") << QList<int> { 0, 0, 10, 20 } << QRect(0, 0, 20, 10);
+    QTest::newRow("inside") << QList<int> { 2, 3, 7, 8 } << QRect(3, 2, 5, 5);
+    QTest::newRow("touches bottom right") << QList<int> { 6, 15, 10, 20 } << QRect(15, 6, 5, 4);
+    QTest::newRow("one pixel") << QList<int> { 9, 19, 10, 20 } << QRect(19, 9, 1, 1);
+    QTest::newRow("empty") << QList<int> { 5, 5, 5, 5 } << QRect();
+    QTest::newRow("one past right") << QList<int> { 0, 0, 10, 21 } << QRect();
+    QTest::newRow("one past bottom") << QList<int> { 0, 0, 11, 20 } << QRect();
+    QTest::newRow("negative top") << QList<int> { -1, 0, 5, 5 } << QRect();
+    QTest::newRow("negative left") << QList<int> { 0, -3, 5, 5 } << QRect();
+    QTest::newRow("negative width") << QList<int> { 0, 10, 5, 4 } << QRect();
+    QTest::newRow("negative height") << QList<int> { 5, 0, 2, 5 } << QRect();
+    QTest::newRow("overflowing") << QList<int> { INT_MIN, INT_MIN, INT_MAX, INT_MAX } << QRect();
+}
+
+void tst_KinemoPlayer::repaintsOnlyRectanglesInside()
+{
+    QFETCH(QList<int>, edges);
+    QFETCH(QRect, painted);
+    PaintRecordingPlayer player;
+    auto repaint = fake.hostEntry<KinemoHost::RectFn>(KinemoHost::RepaintRect);
+    // Hidden, the widget paints nothing, whatever it is asked.
+    QCOMPARE(repaint(fake.lastRecord(), edges[0], edges[1], edges[2], edges[3]), 0);
+    player.resize(20, 10);
+    player.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&player));
+    // Paints what is still pending, so that only the request is painted next.
+    player.repaint();
+    player.painted.clear();
+    QCOMPARE(repaint(fake.lastRecord(), edges[0], edges[1], edges[2], edges[3]), 0);
+    QCOMPARE(player.painted, painted.isEmpty() ? QList<QRegion>() : QList<QRegion> { QRegion(painted) });
 }
 
 void tst_KinemoPlayer::pathSeparators_data()

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void movieAnswersAndFailures();
     void cursorFollowsItemUnderPointer();
     void textFieldTakesKeyboard();
+    void textFieldHasActiveFocusUntilFocusLost();
     void tracesAndLogsReachDebugOutput();
     void refusesWhatIsNotQml_data();
     void refusesWhatIsNotQml();
@@ -197,6 +200,58 @@ void tst_KinemPlay::textFieldTakesKeyboard()
     QTest::keyClick(&player, Qt::Key_Delete);
     QTest::keyClick(&player, Qt::Key_Return);
     QCOMPARE(entered, QStringLiteral("Hello"));
+}
+
+void tst_KinemPlay::textFieldHasActiveFocusUntilFocusLost()
+{
+    // A steady caret: its pixels then show the focus at any moment.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
+    const auto restore = qScopeGuard([&] { hints->setCursorFlashTime(flashTime); });
+
+    QtKinemoPlayer &player = *m_player;
+    player.registerCallback("Movie_TextEntered", this, "slotTextEntered", QVariant());
+    QVERIFY(showMovie(player, movie("CallPaths.qml")));
+    const auto fieldFocus = [&] { return player.callFunction("fieldFocus", nullptr); };
+    const auto caretPixel = [&] {
+        // The movie answers "<string>x,y</string>".
+        QString answer = player.callFunction("caretCentre", nullptr);
+        answer.remove(QStringLiteral("<string>")).remove(QStringLiteral("</string>"));
+        const QStringList centre = answer.split(QLatin1Char(','));
+        return player.grab().toImage().pixelColor(centre.value(0).toInt(), centre.value(1).toInt());
+    };
+    const QString focused = QStringLiteral("<string>true,true</string>");
+    const QString unfocused = QStringLiteral("<string>false,false</string>");
+    const QColor fieldColour("#ffffff");
+    const QColor caretColour("#000000");
+    QCOMPARE(fieldFocus(), unfocused);
+    QCOMPARE(caretPixel(), fieldColour);
+
+    player.setFocus();
+    QTest::mouseClick(&player, Qt::LeftButton, {}, QPoint(100, 135));
+    QCOMPARE(fieldFocus(), focused);
+    QTRY_COMPARE(caretPixel(), caretColour);
+    QTest::keyClicks(&player, "Hi");
+    QTest::keyClick(&player, Qt::Key_Return);
+    QCOMPARE(entered, QStringLiteral("Hi"));
+    // The caret follows the text; back at the start it can be seen alone.
+    QTest::keyClick(&player, Qt::Key_Backspace);
+    QTest::keyClick(&player, Qt::Key_Backspace);
+    QTRY_COMPARE(caretPixel(), caretColour);
+
+    // The widget losing the focus tells the runtime (entry 39).
+    player.clearFocus();
+    QCOMPARE(fieldFocus(), unfocused);
+    QTRY_COMPARE(caretPixel(), fieldColour);
+
+    // Focus comes back with the next press; the field keeps its place.
+    player.setFocus();
+    QTest::mouseClick(&player, Qt::LeftButton, {}, QPoint(300, 250));
+    QCOMPARE(fieldFocus(), focused);
+    QTest::keyClicks(&player, "Yo");
+    QTest::keyClick(&player, Qt::Key_Return);
+    QCOMPARE(entered, QStringLiteral("Yo"));
 }
 
 void tst_KinemPlay::tracesAndLogsReachDebugOutput()

@@ -1,6 +1,6 @@
 // Exercises every call path between a movie and its host: calls to the
 // host with each value type, functions the host calls, the host's answers,
-// trace and log, cursors and a text field.
+// trace and log, cursors and a text field that reports its focus and caret.
 import QtQuick
 
 Rectangle {
@@ -50,6 +50,14 @@ Rectangle {
             for (var i = 0; i < arguments.length; ++i)
                 kinds.push(arguments[i] === null ? "null" : typeof arguments[i]);
             return kinds.join(",");
+        });
+        ExternalInterface.addCallback("fieldFocus", function () {
+            return field.activeFocus + "," + field.cursorVisible;
+        });
+        ExternalInterface.addCallback("caretCentre", function () {
+            var caret = field.cursorRectangle;
+            var centre = field.mapToItem(movie, caret.x + caret.width / 2, caret.y + caret.height / 2);
+            return Math.floor(centre.x) + "," + Math.floor(centre.y);
         });
         ExternalInterface.addCallback("fail", function () {
             throw new Error("deliberate");
