@@ -1,3 +1,4 @@
+#include "launcher/connectorinstalledproducts.h"
 #include "launcher/dialogautodismiss.h"
 #include "launcher/launcherapp.h"
 #include "launcher/placeholdercontent.h"
@@ -7,6 +8,9 @@ int main(int argc, char *argv[])
 {
     LauncherWindow::LauncherApp app(argc, argv);
     InstallDialogAutoDismiss();
+    // The country decision asks the store which products are installed.
+    ConnectorInstalledProducts installedProducts;
+    InstalledProducts::setInstance(&installedProducts);
     // The messaging component is not part of the build yet: without it a
     // direct start of the Editor or the Organizer fails and the Welcome
     // Screen opens instead.

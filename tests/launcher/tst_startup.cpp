@@ -1,6 +1,7 @@
 #include "launcher/productinfo.h"
 #include "launcher/ptsettings.h"
 #include "launcher/startupapp.h"
+#include "platform/privateprofile.h"
 #include "platform/windowtable.h"
 #include "testroot.h"
 
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void givesUpOnAHungLauncher();
     void missingChromeFileEndsStartup();
     void failedDirectStartOpensTheWelcomeScreen();
+    void countryDecisionAsksTheStore();
 
 private:
     QProcess *startLauncher(const QStringList &arguments = {"-noSubLaunch"});
@@ -286,6 +288,29 @@ void tst_Startup::failedDirectStartOpensTheWelcomeScreen()
     QVERIFY(waitForWindow(launcher));
     QVERIFY(debugLog().contains("dialog: Error Launching Application: Could not launch Velmor Ombrex Dravia 9.0 "
                                 "(Editor). Launching the Welcome application.\n"));
+}
+
+void tst_Startup::countryDecisionAsksTheStore()
+{
+    QProcess caps;
+    caps.start(DRAVIA_CAPS, {"register", "zaveditor-9.0", "--exe", "/opt/editor"});
+    QVERIFY(caps.waitForFinished(10000) && caps.exitCode() == 0);
+
+    QVERIFY(waitForWindow(startLauncher()));
+    // Closed without a choice, the dialog keeps the entry it showed: with no
+    // preselection for English, the first country by name.
+    QVERIFY(debugLog().contains("dialog: Velmor Ombrex Dravia 9: countrySelection\n"));
+    QCOMPARE(Platform::PrivateProfile::readString(ProductInfo::IniFilePath(), "ZAVInformation", "Country", ""),
+             QString("3"));
+    const QString markers = m_root->filePath("ProgramData/Velmor/Ombrex Dravia/9.0/");
+    QVERIFY(QFile::exists(markers + "decision.txt"));
+    QVERIFY(!QFile::exists(markers + "dms.txt"));
+    stopAll();
+
+    // Decided once: the next start asks nothing.
+    QFile::remove(m_root->filePath("debug.log"));
+    QVERIFY(waitForWindow(startLauncher()));
+    QVERIFY(!debugLog().contains("dialog:"));
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)
