@@ -2,7 +2,27 @@
 #include "launcher/dialogautodismiss.h"
 #include "launcher/launcherapp.h"
 #include "launcher/placeholdercontent.h"
+#include "launcher/launchhelpers.h"
 #include "launcher/startup.h"
+#include "messaging/component/launchermessaging.h"
+#include "messaging/component/launchernotifications.h"
+#include "platform/windowpublisher.h"
+
+namespace {
+
+class RaisingNotifications : public LauncherNotifications
+{
+public:
+    void notification(const QString &) override {}
+    void membershipEvent(const QString &) override {}
+    void bringLauncherToFront() override
+    {
+        if (QWidget *window = MainWindow())
+            Platform::WindowPublisher::bringForward(window);
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -11,10 +31,17 @@ int main(int argc, char *argv[])
     // The country decision asks the store which products are installed.
     ConnectorInstalledProducts installedProducts;
     InstalledProducts::setInstance(&installedProducts);
-    // The messaging component is not part of the build yet: without it a
-    // direct start of the Editor or the Organizer fails and the Welcome
-    // Screen opens instead.
-    const StartupMessaging messaging;
+    StartupMessaging messaging;
+    messaging.init = initMessaging;
+    messaging.shutdown = shutdownMessaging;
+    messaging.pump = pumpMessaging;
+    messaging.sendToEditor = sendToEditor;
+    messaging.sendToOrganizer = sendToOrganizer;
+    messaging.flushOutgoing = flushOutgoing;
+    // Until the movie-based Welcome widget takes them, notifications only
+    // raise the window when asked to.
+    RaisingNotifications notifications;
+    LauncherNotifications::setInstance(&notifications);
     return RunLauncher(app, messaging, [](PtLauncherCustomWindowWidget *window, int) {
         return new PlaceholderContent(window);
     });

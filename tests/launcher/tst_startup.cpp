@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -32,6 +36,8 @@ private Q_SLOTS:
     void missingChromeFileEndsStartup();
     void failedDirectStartOpensTheWelcomeScreen();
     void countryDecisionAsksTheStore();
+    void directStartSendsTheScript_data();
+    void directStartSendsTheScript();
 
 private:
     QProcess *startLauncher(const QStringList &arguments = {"-noSubLaunch"});
@@ -39,6 +45,8 @@ private:
     void stopAll();
     QStringList serviceCalls(int expected);
     QProcess *startClosingLauncher();
+    void registerSuiteApp(const QString &specifier);
+    QList<QJsonObject> journal() const;
     QByteArray debugLog() const;
 
     std::unique_ptr<TestRoot> m_root;
@@ -69,6 +77,11 @@ void tst_Startup::init()
 void tst_Startup::cleanup()
 {
     stopAll();
+    // The stand-ins the launcher started are detached; end them here.
+    for (const QJsonObject &entry : journal()) {
+        if (entry.value("event").toString() == "started")
+            ::kill(pid_t(entry.value("pid").toDouble()), SIGKILL);
+    }
 }
 
 void tst_Startup::stopAll()
@@ -311,6 +324,89 @@ void tst_Startup::countryDecisionAsksTheStore()
     QFile::remove(m_root->filePath("debug.log"));
     QVERIFY(waitForWindow(startLauncher()));
     QVERIFY(!debugLog().contains("dialog:"));
+}
+
+void tst_Startup::registerSuiteApp(const QString &specifier)
+{
+    QProcess caps;
+    caps.start(DRAVIA_CAPS, {"register", specifier, "--exe", SUITE_APP});
+    QVERIFY(caps.waitForFinished(10000) && caps.exitCode() == 0);
+}
+
+QList<QJsonObject> tst_Startup::journal() const
+{
+    QFile file(m_root->filePath("journal.jsonl"));
+    QList<QJsonObject> entries;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                entries.append(QJsonDocument::fromJson(line).object());
+        }
+    }
+    return entries;
+}
+
+void tst_Startup::directStartSendsTheScript_data()
+{
+    QTest::addColumn<int>("startupApp");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("specifier");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("Welcome Screen preferred, one file: the Editor")
+        << 2 << QStringList{"x.jpg"} << "zaveditor-9.0" << "var a = new Array ('%1/x.jpg');new_file('full',a);";
+    QTest::newRow("Editor without files") << 1 << QStringList{} << "zaveditor-9.0"
+                                          << "var a = new Array ();new_file('full',a);";
+    QTest::newRow("Organizer with two files")
+        << 0 << QStringList{"x.jpg", "y z.jpg"} << "zavorganizer-9.0"
+        << "var a = new Array ('%1/x.jpg','%1/y z.jpg');import_files(a);";
+    QTest::newRow("Organizer without files") << 0 << QStringList{} << "zavorganizer-9.0"
+                                             << "open('organizeTab', 'requestFromWS');";
+    // The path goes into the script as a string literal that reads back as itself.
+    QTest::newRow("apostrophe and backslash in a file name")
+        << 1 << QStringList{"it's\\.jpg"} << "zaveditor-9.0" << "var a = new Array ('%1/it\\'s\\\\.jpg');new_file('full',a);";
+}
+
+void tst_Startup::directStartSendsTheScript()
+{
+    QFETCH(int, startupApp);
+    QFETCH(QStringList, files);
+    QFETCH(QString, specifier);
+    QFETCH(QString, body);
+    qputenv("DRAVIA_SUITE_JOURNAL", m_root->filePath("journal.jsonl").toUtf8());
+    registerSuiteApp("zaveditor-9.0");
+    registerSuiteApp("zavorganizer-9.0");
+    QVERIFY(WriteStartupApp(uint32_t(startupApp)));
+    QStringList arguments;
+    for (const QString &file : files) {
+        QFile created(m_root->filePath(file));
+        QVERIFY(created.open(QIODevice::WriteOnly));
+        arguments.append(created.fileName());
+    }
+    arguments.append(m_root->filePath("not-there.jpg")); // dropped
+
+    QProcess *launcher = startLauncher(arguments);
+    QVERIFY(launcher->waitForFinished(30000));
+    QCOMPARE(launcher->exitCode(), 0);
+    QVERIFY(!debugLog().contains("dialog:"));
+    const QString expected = QString(body).arg(m_root->path());
+    QJsonObject received;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (const QJsonObject &entry : journal()) {
+            if (entry.contains("body"))
+                received = entry;
+        }
+        return !received.isEmpty();
+    }, 20000));
+    QCOMPARE(received.value("body").toString(), expected);
+    QCOMPARE(received.value("sender").toString(), QString("zavlauncher-9.0"));
+    QVERIFY(!received.contains("error"));
+    const QJsonObject started = journal().first();
+    QCOMPARE(started.value("specifier").toString(), specifier);
+    QVERIFY(started.value("noStartupScreen").toBool());
+    // No window was ever shown.
+    for (const Platform::WindowEntry &window : Platform::WindowTable::windows())
+        QVERIFY(window.className != "zavlauncher");
+    qunsetenv("DRAVIA_SUITE_JOURNAL");
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

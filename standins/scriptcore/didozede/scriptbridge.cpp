@@ -26,16 +26,17 @@ const char installerSource[] = R"(
 // Scalar types of a signature are checked; any other type (an object
 // class, "any") takes whatever the script passes. A missing argument is
 // left to the callee.
+// Only the lower-case scalar names are strict; a class name such as
+// "String" takes any value in its text form.
 bool matchesType(const QString &type, const QJSValue &value)
 {
     if (value.isUndefined())
         return true;
-    if (type.compare(QLatin1String("string"), Qt::CaseInsensitive) == 0)
+    if (type == QLatin1String("string"))
         return value.isString();
-    if (type.compare(QLatin1String("number"), Qt::CaseInsensitive) == 0)
+    if (type == QLatin1String("number"))
         return value.isNumber();
-    if (type.compare(QLatin1String("boolean"), Qt::CaseInsensitive) == 0
-        || type.compare(QLatin1String("bool"), Qt::CaseInsensitive) == 0)
+    if (type == QLatin1String("boolean") || type == QLatin1String("bool"))
         return value.isBool();
     return true;
 }

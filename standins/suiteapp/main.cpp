@@ -1,0 +1,33 @@
+// dravia-suite-app: plays the Editor, the Organizer, the sync agent or the
+// video product for the demo and for end-to-end tests.
+//   dravia-suite-app -specifier SPEC [-instance N] [-nostartupscreen]
+//                    [--step-delay MS] [--launcher SPEC]
+#include "suiteapp.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    SuiteApp::Options options;
+    options.arguments = app.arguments();
+    const qsizetype delay = options.arguments.indexOf(QStringLiteral("--step-delay"));
+    if (delay >= 0)
+        options.stepDelayMs = options.arguments.value(delay + 1).toInt();
+    const qsizetype launcher = options.arguments.indexOf(QStringLiteral("--launcher"));
+    if (launcher >= 0)
+        options.launcherSpecifier = options.arguments.value(launcher + 1);
+    if (!options.arguments.contains(QStringLiteral("-specifier"))) {
+        std::fprintf(stderr, "usage: dravia-suite-app -specifier SPEC [-instance N] [-nostartupscreen] "
+                             "[--step-delay MS] [--launcher SPEC]\n");
+        return 2;
+    }
+    SuiteApp suite(options);
+    if (!suite.start()) {
+        std::fprintf(stderr, "dravia-suite-app: cannot join messaging\n");
+        return 1;
+    }
+    return app.exec();
+}
