@@ -8,9 +8,15 @@
 #include "messaging/sendpath.h"
 #include "testroot.h"
 
+#include <QFile>
 #include <QJSEngine>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <csignal>
 
 using namespace ScObjects;
 
@@ -45,6 +51,7 @@ private Q_SLOTS:
     void testerAnswersWhateverItIsGiven();
     void flushReturnsAtOnceWhenNothingWaits();
     void flushGivesUpAfter240Tries();
+    void startsTheEditorAndHearsItReport();
     void editorScriptKeepsTheScriptIntact_data();
     void editorScriptKeepsTheScriptIntact();
 
@@ -149,20 +156,64 @@ void tst_LauncherMessaging::flushReturnsAtOnceWhenNothingWaits()
 
 void tst_LauncherMessaging::flushGivesUpAfter240Tries()
 {
-    // An Editor that starts but never joins messaging.
+    // An Organizer that starts but never joins messaging.
     QProcess caps;
     caps.start(QCoreApplication::applicationDirPath() + "/dravia-caps",
-               {"register", "zaveditor-9.0", "--exe", "/bin/true"});
-    if (!caps.waitForFinished(10000))
-        QSKIP("dravia-caps is not beside the test");
+               {"register", "zavorganizer-9.0", "--exe", "/bin/true"});
+    QVERIFY(caps.waitForFinished(10000) && caps.exitCode() == 0);
     QVERIFY(ConfluoConnector::select("refresh"));
 
     QStringList waits;
     setFlushSleep([&](int milliseconds) { waits.append(QString::number(milliseconds)); });
-    sendToEditor("new_file('full');");
+    sendToOrganizer("open('organizeTab', 'requestFromWS');");
     flushOutgoing();
     QCOMPARE(waits.size(), 240);
     QCOMPARE(waits.first(), QString("250"));
+}
+
+void tst_LauncherMessaging::startsTheEditorAndHearsItReport()
+{
+    const QString journalPath = m_root.filePath("editor.jsonl");
+    qputenv("DRAVIA_SUITE_JOURNAL", journalPath.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QProcess caps;
+    caps.start(QCoreApplication::applicationDirPath() + "/dravia-caps",
+               {"register", "zaveditor-9.0", "--exe", QCoreApplication::applicationDirPath() + "/dravia-suite-app"});
+    QVERIFY(caps.waitForFinished(10000) && caps.exitCode() == 0);
+    QVERIFY(ConfluoConnector::select("refresh"));
+    QVERIFY(!isEditorRunning());
+
+    sendToEditor("new_file('full');");
+    // The stand-in reports its start-up with notification scripts.
+    QVERIFY(QTest::qWaitFor([&] {
+        pumpMessaging();
+        return m_notifications.notifications.contains("launched_editor:ready");
+    }, 30000));
+    QCOMPARE(m_notifications.notifications.first(), QString("editor:Starting"));
+    QVERIFY(isEditorRunning());
+
+    QFile journal(journalPath);
+    QList<QJsonObject> received;
+    qint64 pid = 0;
+    QVERIFY(QTest::qWaitFor([&] {
+        received.clear();
+        if (journal.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : journal.readAll().split('\n')) {
+                const QJsonObject entry = QJsonDocument::fromJson(line).object();
+                if (entry.contains("body"))
+                    received.append(entry);
+                if (entry.value("event").toString() == "started")
+                    pid = qint64(entry.value("pid").toDouble());
+            }
+            journal.close();
+        }
+        return !received.isEmpty();
+    }, 10000));
+    auto stop = qScopeGuard([&] { ::kill(pid_t(pid), SIGKILL); });
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.first().value("body").toString(), QString("new_file('full');"));
+    QCOMPARE(received.first().value("result").toString(), QString("new_file(full)"));
+    qunsetenv("DRAVIA_SUITE_JOURNAL");
 }
 
 void tst_LauncherMessaging::editorScriptKeepsTheScriptIntact_data()
