@@ -209,6 +209,8 @@ std::shared_ptr<ConfluoConnector> ConfluoConnector::current()
     if (!state.connector) {
         state.connector = std::make_shared<PCDConnector>();
         state.connector->refresh();
+    } else if (state.connector->isStale()) {
+        state.connector->refresh();
     }
     return state.connector;
 }

@@ -28,6 +28,8 @@ public:
     virtual void removeAll();
     // "default", with suffixes naming the store source and mode.
     virtual SoString name() const = 0;
+    // Whether the records were read before the last change of their source.
+    virtual bool isStale() const { return false; }
 
     // The record of the specifier, resolved; none when not installed.
     virtual std::optional<CFConnectorAppInfo> findAppInfo(const SoString &specifier) const;
@@ -64,7 +66,8 @@ public:
     CFConnectorAppInfoList appInfos() const;
     QList<CFConnectorGroup> groups() const;
 
-    // The connector in use; a default one is made on first use.
+    // The connector in use; a default one is made on first use, and the
+    // records are read again whenever their source changed since.
     static std::shared_ptr<ConfluoConnector> current();
     static void setCurrent(std::shared_ptr<ConfluoConnector> connector);
     // "" or "default" selects the default connector, "refresh" refreshes

@@ -23,7 +23,7 @@ public:
     SoString name() const override;
 
     // Whether the store changed since the cache was read.
-    bool isStale() const;
+    bool isStale() const override;
 
 private:
     std::unique_ptr<PCDLibrary> m_library;

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void flushReturnsAtOnceWhenNothingWaits();
     void flushGivesUpAfter240Tries();
     void startsTheEditorAndHearsItReport();
+    void seesProductsInstalledMeanwhile();
     void editorScriptKeepsTheScriptIntact_data();
     void editorScriptKeepsTheScriptIntact();
 
@@ -214,6 +215,17 @@ void tst_LauncherMessaging::startsTheEditorAndHearsItReport()
     QCOMPARE(received.first().value("body").toString(), QString("new_file('full');"));
     QCOMPARE(received.first().value("result").toString(), QString("new_file(full)"));
     qunsetenv("DRAVIA_SUITE_JOURNAL");
+}
+
+void tst_LauncherMessaging::seesProductsInstalledMeanwhile()
+{
+    QVERIFY(!isKinetraInstalled());
+    QProcess caps;
+    caps.start(QCoreApplication::applicationDirPath() + "/dravia-caps",
+               {"register", "kinetradravia-9.0", "--exe", "/opt/video"});
+    QVERIFY(caps.waitForFinished(10000) && caps.exitCode() == 0);
+    // No refresh asked for: the connector notices the store's change itself.
+    QVERIFY(isKinetraInstalled());
 }
 
 void tst_LauncherMessaging::editorScriptKeepsTheScriptIntact_data()
