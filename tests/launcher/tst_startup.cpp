@@ -31,6 +31,7 @@ private Q_SLOTS:
     void startsServiceOnFirstLaunchOnly();
     void secondLauncherHandsOver();
     void twentyAtOnceShowOneWindow();
+    void launcherThatDiedLeavesTheWayFree();
     void waitsForAClosingLauncher();
     void givesUpOnAHungLauncher();
     void missingChromeFileEndsStartup();
@@ -220,6 +221,16 @@ void tst_Startup::twentyAtOnceShowOneWindow()
     QVERIFY(survivor);
     QVERIFY(waitForWindow(survivor));
     QCOMPARE(Platform::WindowTable::windows().size(), 1);
+}
+
+void tst_Startup::launcherThatDiedLeavesTheWayFree()
+{
+    QProcess *first = startLauncher();
+    QVERIFY(waitForWindow(first));
+    first->kill();
+    first->waitForFinished();
+    // Its mutex is abandoned, and counts as free.
+    QVERIFY(waitForWindow(startLauncher()));
 }
 
 QByteArray tst_Startup::debugLog() const
