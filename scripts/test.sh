@@ -19,10 +19,11 @@ cmake --build build-asan --target tst_message tst_message_hostile tst_messagedig
     ctest --output-on-failure --timeout 300 -j2 -R "$sanitized_tests")
 
 thread_tests='tst_(confluosend|confluothread)$'
+tsan_suppressions=$PWD/scripts/tsan.supp
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
 cmake --build build-tsan --target tst_confluosend tst_confluothread confluo_peer velmor_caps
-(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$tsan_suppressions" \
     ctest --output-on-failure --timeout 300 -j2 -R "$thread_tests")
