@@ -10,14 +10,13 @@
 #include "messaging/handlerregistry.h"
 #include "messaging/message.h"
 #include "messaging/pump.h"
+#include "messaging/scriptliteral.h"
 #include "messaging/script/confluoliveobjectfactory.h"
 #include "messaging/script/scriptanehandler.h"
 #include "messaging/sendpath.h"
 #include "ravuve/initterm.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QThread>
 
 #include <stdexcept>
@@ -104,16 +103,6 @@ void sendScript(const QByteArray &target, const QString &text)
     // which the callers report to the user.
     if (!Confluo::send(message, true, 0, "-nostartupscreen"))
         throw std::runtime_error("the target could not be launched");
-}
-
-// A script string literal in double quotes that reads back as text.
-QString scriptString(const QString &text)
-{
-    QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
-    literal = literal.mid(1, literal.size() - 2); // the array's brackets
-    literal.replace(QChar(0x2028), QLatin1String("\\u2028"));
-    literal.replace(QChar(0x2029), QLatin1String("\\u2029"));
-    return literal;
 }
 
 } // namespace
@@ -246,7 +235,7 @@ QString EditorScriptTemplate(const QString &editorSpecifier, const QString &scri
     // the script must not end the literal and run as script here.
     return QStringLiteral("var cf = new Confluo();cf.target = %1;cf.body = %2;"
                           "cf.onResult = function( msg ) { return eval(msg.body); }cf.send();")
-        .arg(scriptString(editorSpecifier), scriptString(script));
+        .arg(ScriptStringLiteral(editorSpecifier, QLatin1Char('"')), ScriptStringLiteral(script, QLatin1Char('"')));
 }
 
 void sendScriptToEditor(const QString &script)
