@@ -49,6 +49,11 @@ QString MakerWebSite()
     return webSetting("Site", QStringLiteral("https://www.velmor.example"));
 }
 
+QString MakerTutorialPage()
+{
+    return webSetting("TutorialURL", MakerWebSite() + QLatin1String("/go/zav_tutorials"));
+}
+
 QString InspirationBrowserDownloadUrl()
 {
     return webSetting("InspirationBrowserDownload", MakerWebSite() + QLatin1String("/go/zav_inspirationbrowser"));

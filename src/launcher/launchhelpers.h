@@ -10,6 +10,7 @@ enum class LaunchApplication { Editor, Organizer };
 // the machine settings (HKLM\SOFTWARE\Velmor\Ombrex Dravia\9.0\Web, values
 // "Site", "TutorialURL", "InspirationBrowserDownload"), with defaults.
 QString MakerWebSite();
+QString MakerTutorialPage();
 QString InspirationBrowserDownloadUrl();
 
 // The error box for a start of the Editor or Organizer that failed; the

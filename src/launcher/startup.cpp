@@ -16,6 +16,7 @@
 #include "platform/windowpublisher.h"
 #include "services/filemonitorservice.h"
 #include "ui/launcherpixmaps.h"
+#include "ui/launcherwindowcontent.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -212,7 +213,8 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
                                             false);
         SetMainWindow(&window);
         Platform::WindowPublisher::instance()->publish(&window, app.applicationKey());
-        window.show();
+        if (!window.content() || !window.content()->showsWindowItself())
+            window.show();
         result = app.exec();
         MarkInstanceClosing(caption);
         if (messaging.shutdown) {

@@ -6,6 +6,7 @@
 
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 #include <QtEndian>
 
@@ -93,11 +94,21 @@ bool readRegistry(QIODevice &device, QSettings::SettingsMap &map)
     QString error;
     if (!hive.parse(device.readAll(), &error))
         debugOutput(QStringLiteral("registry: reading what can be read of a malformed hive: %1\n").arg(error));
+    // Registry keys ignore case but settings groups do not: every key is
+    // read under the first spelling seen of each of its parents, so that
+    // "Software\\Velmor" and "software\\velmor" stay one group.
+    QHash<QString, QString> spellings;
+    const auto spelled = [&spellings](const QString &path) {
+        QString group;
+        for (const QString &part : path.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+            const QString candidate = group + part + QLatin1Char('/');
+            group = spellings.value(candidate.toLower(), candidate);
+            spellings.insert(candidate.toLower(), group);
+        }
+        return group;
+    };
     for (const RegistryHive::Key *key : hive.keys()) {
-        QString group = key->path;
-        group.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!group.isEmpty())
-            group += QLatin1Char('/');
+        const QString group = spelled(key->path);
         for (const RegistryValue &value : key->values)
             map.insert(group + (value.name.isEmpty() ? QString(DefaultValueKey) : value.name),
                        toVariant(value));

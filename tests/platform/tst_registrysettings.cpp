@@ -20,6 +20,7 @@ private Q_SLOTS:
     void valuesMapToRegistryTypes();
     void defaultNamesTheUnnamedValue();
     void lookupIgnoresCase();
+    void parentsSpelledTwoWaysAreOneKey();
     void keepsOtherTypesAndEmptyKeys();
     void readOnlyHiveFailsQuietly();
     void malformedHiveIsReadButNotReplaced();
@@ -114,6 +115,30 @@ void tst_RegistrySettings::lookupIgnoresCase()
     QCOMPARE(hive.key("Software\\Velmor\\WelcomeScreen")->values.size(), 1);
     QCOMPARE(*hive.value("software\\velmor\\welcomescreen", "quicklaunchapp"),
              RegistryValue::fromDword("QuickLaunchApp", 1));
+}
+
+// Writers that spell a parent key differently still share it: the second
+// key must not hide behind the first one's spelling.
+void tst_RegistrySettings::parentsSpelledTwoWaysAreOneKey()
+{
+    RegistryKey key;
+    QCOMPARE(RegistryKey::create(Hive::CurrentUser, "software\\velmor\\ombrex dravia", KeyWrite, &key),
+             long(RegSuccess));
+    QCOMPARE(key.setValue("QuickLaunchApp", RegDword, "\x02\0\0\0", 4), long(RegSuccess));
+    QCOMPARE(RegistryKey::create(Hive::CurrentUser, "Software\\Velmor\\Dravia Organizer", KeyWrite, &key),
+             long(RegSuccess));
+    QCOMPARE(key.setValue("STARTUP_APP", RegDword, "\x01\0\0\0", 4), long(RegSuccess));
+
+    RegistrySettings *settings = openHive();
+    QCOMPARE(settings->value("software/velmor/ombrex dravia/QuickLaunchApp").toInt(), 2);
+    QCOMPARE(settings->value("Software/Velmor/Dravia Organizer/STARTUP_APP").toInt(), 1);
+    settings->setValue("SOFTWARE/VELMOR/Dravia Organizer/Other", 3);
+    settings->sync();
+
+    RegistryHive hive;
+    RegistryStore::load(Hive::CurrentUser, &hive);
+    QCOMPARE(hive.key("software\\velmor\\dravia organizer")->values.size(), 2);
+    QCOMPARE(hive.key("software\\velmor\\ombrex dravia")->values.size(), 1);
 }
 
 void tst_RegistrySettings::keepsOtherTypesAndEmptyKeys()

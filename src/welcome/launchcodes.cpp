@@ -1,0 +1,80 @@
+#include "welcome/launchcodes.h"
+
+#include "launcher/launchhelpers.h"
+#include "localization/zstringlookup.h"
+
+namespace {
+
+// The keys carry no default text; without a translation the lookup gives the
+// key back, which is no address.
+QString localizedUrl(const char *zstring, const QString &fallback)
+{
+    const QString text = ZStringToQString(zstring);
+    return text.startsWith(QLatin1String("$$$/")) || text.isEmpty() ? fallback : text;
+}
+
+} // namespace
+
+QString TutorialUrl()
+{
+    return localizedUrl("$$$/LauncherWindow/TutorialURL", MakerTutorialPage());
+}
+
+QString MakerUrl()
+{
+    return localizedUrl("$$$/LauncherWindow/VelmorURL", MakerWebSite());
+}
+
+LaunchAction LaunchActionFor(int code)
+{
+    struct Row
+    {
+        int code;
+        SuiteApplications::Application application;
+        const char *script;
+        bool flush;
+    };
+    static const Row scripts[] = {
+        {LaunchOrganize, SuiteApplications::Organizer, "open('organizeTab', 'requestFromWS');", false},
+        {LaunchQuickEdit, SuiteApplications::Editor, "new_file('quick');", false},
+        {LaunchFullEdit, SuiteApplications::Editor, "new_file('full');", false},
+        {LaunchCreate, SuiteApplications::Organizer, "open('createTab', 'requestFromWS');", true},
+        {LaunchGenericQuickEdit, SuiteApplications::Editor, "new_file('quick','generic');", false},
+        {LaunchShare, SuiteApplications::Organizer, "open('shareTab', 'requestFromWS');", true},
+        {LaunchSyncIntro, SuiteApplications::Organizer, "launchSyncIntro('');", true},
+    };
+    LaunchAction action;
+    if (code == LaunchTutorial || code == LaunchMakerSite) {
+        action.kind = LaunchAction::WebPage;
+        action.url = code == LaunchTutorial ? TutorialUrl() : MakerUrl();
+        return action;
+    }
+    for (const Row &row : scripts) {
+        if (row.code != code)
+            continue;
+        action.kind = LaunchAction::Script;
+        action.application = row.application;
+        action.script = QLatin1String(row.script);
+        action.flush = row.flush;
+    }
+    return action;
+}
+
+int LaunchCodeForAction(const QString &action)
+{
+    static const struct
+    {
+        const char *action;
+        int code;
+    } actions[] = {
+        {"idTutorial", LaunchTutorial},         {"idBrowseCatalog", LaunchOrganize},
+        {"idQuickFixMode", LaunchQuickEdit},    {"idAdvancedEditingMode", LaunchFullEdit},
+        {"idNewCreation", LaunchCreate},        {"idNewBlankFile", LaunchGenericQuickEdit},
+        {"idVelmor", LaunchMakerSite},          {"idShare", LaunchShare},
+    };
+    for (const auto &row : actions) {
+        if (action == QLatin1String(row.action))
+            return row.code;
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The suite's applications as the Welcome Screen sees them: whether they
+// run, raising them, and sending them scripts (which starts them).
+class SuiteApplications
+{
+public:
+    enum Application { Editor, Organizer };
+
+    virtual ~SuiteApplications() = default;
+
+    virtual bool isRunning(Application application) = 0;
+    // True when the application reports its messaging state "IDLE".
+    virtual bool isIdle(Application application) = 0;
+    virtual void bringToFront(Application application) = 0;
+    // Sends script to the application, starting it when it does not run.
+    // Throws when it can be neither reached nor started.
+    virtual void send(Application application, const QString &script) = 0;
+    // Sends what is queued before returning.
+    virtual void flushOutgoing() = 0;
+};
+
+// The applications reached through the launcher's messaging component.
+class MessagingSuiteApplications : public SuiteApplications
+{
+public:
+    bool isRunning(Application application) override;
+    bool isIdle(Application application) override;
+    void bringToFront(Application application) override;
+    void send(Application application, const QString &script) override;
+    void flushOutgoing() override;
+};

@@ -1,0 +1,422 @@
+#include "welcome/welcomewidget.h"
+
+#include "launcher/launchhelpers.h"
+#include "launcher/productinfo.h"
+#include "launcher/ptsettings.h"
+#include "launcher/startup.h"
+#include "launcher/startupapp.h"
+#include "localization/zstringlookup.h"
+#include "platform/debugoutput.h"
+#include "platform/windowpublisher.h"
+#include "ui/launchersettingsdlg.h"
+#include "welcome/accountsnapshot.h"
+#include "welcome/launchcodes.h"
+#include "welcome/moviefiles.h"
+#include "welcome/quennellog.h"
+#include "welcome/welcomekinemocontainer.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const char QuickLaunchAppKey[] = "QuickLaunchApp";
+
+QStringList syncCatalogKeys()
+{
+    return {QStringLiteral("ZAV9SyncCatalogPath"), QStringLiteral("ZAV8SyncCatalogPath"),
+            QStringLiteral("CurrentSyncCatalogPath")};
+}
+
+bool hasSyncCatalog()
+{
+    PtSettingsCU settings(QStringLiteral("software\\velmor\\Orvane"));
+    for (const QString &key : syncCatalogKeys()) {
+        if (!settings.value(key).toString().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+WelcomeWidget::WelcomeWidget(QWidget *parent, SuiteApplications *suite, const MembershipStatus &membershipStatus)
+    : QLabel(parent)
+    , applications(suite)
+    , membership(membershipStatus)
+{
+    if (!applications) {
+        ownApplications = std::make_unique<MessagingSuiteApplications>();
+        applications = ownApplications.get();
+    }
+    setObjectName(QStringLiteral("WelcomeWidget"));
+    usageLog = std::make_unique<QuennelLog>();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    container = new WelcomeKinemoContainer(this);
+    container->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    container->setAttribute(Qt::WA_NoSystemBackground);
+    container->installEventFilter(this);
+    connect(container, &QtKinemoPlayer::cursorChangeRequest, this, &WelcomeWidget::slotKinemoCursorChange);
+    layout->addWidget(container);
+
+    updateRequired = membership.updateRequired;
+    if (!membership.updateRequired && membership.membershipOn)
+        membershipDisabled = false;
+
+    if (!loadMovieFile(container, QStringLiteral("WelcomeScreenContainer.swf"))) {
+        showFrameWindow();
+        QTimer::singleShot(0, this, &WelcomeWidget::slotShowMissingFilesAlertAndQuit);
+        return;
+    }
+    registerContainerCallbacks();
+    createPodPlayer();
+}
+
+WelcomeWidget::~WelcomeWidget()
+{
+    if (LauncherNotifications::instance() == this)
+        LauncherNotifications::setInstance(nullptr);
+}
+
+void WelcomeWidget::registerContainerCallbacks()
+{
+    static const struct
+    {
+        const char *name;
+        const char *slot;
+    } rows[] = {
+        {"WelcomeScreen_ContainerInitialized", "slotKinemoInit"},
+        {"WelcomeScreen_ContainerShowWindow", "slotShowWindow"},
+        {"WelcomeScreen_RequestAppClose", "slotKinemoRequestAppClose"},
+        {"WelcomeScreen_SetPodGeometry", "slotWelcomeScreen_SetPodGeometry"},
+        {"dynamicPodContainer_initModel", "slotDynamicPodContainer_initModel"},
+        {"WelcomeScreenHost_showPod", "slotWelcomeScreenHost_showPod"},
+        {"WelcomeScreen_MouseDownInDragger", "slotKinemoMouseDownEvent"},
+        {"WelcomeScreen_MouseUpInDragger", "slotKinemoMouseUpEvent"},
+        {"WelcomeScreen_MouseMoveInDragger", "slotKinemoMouseMoveEvent"},
+        {"WelcomeScreen_UpdateStartupApp", "slotKinemoUpdateStartupApp"},
+        {"WelcomeScreen_RequestOrganizer", "slotKinemoRequestOrganizer"},
+        {"WelcomeScreen_RequestEditor", "slotKinemoRequestEditor"},
+        {"WelcomeScreen_RequestCreate", "slotKinemoRequestCreate"},
+        {"WelcomeScreen_RequestSharing", "slotKinemoRequestSharing"},
+        {"WelcomeScreen_RequestBackupSettings", "slotKinemoRequestBackupSettings"},
+        {"WelcomeScreen_RequestCreativeZoneLaunch", "slotKinemoRequestCreativeZoneLaunch"},
+        {"invokeAction", "slotInvokeAction"},
+        {"signinEventHandler", "slotSigninEvent"},
+        {"signupEventHandler", "slotSignupEvent"},
+        {"forgetMeEventHandler", "slotForgetMeEvent"},
+        {"serverUrlChangedEventHandler", "slotServerUrlChangedEvent"},
+        {"myAccountEventHandler", "slotMyAccountEvent"},
+        {"WelcomeScreen_SafeToQuit", "slotKinemoRequestSafeToQuit"},
+        {"WS_CacheLoginInformationToRegistry", "slotCacheLoginInformationToRegistry"},
+        {"WSSetQuickLaunchApp", "slotSetQuickLaunchApp"},
+        {"WelcomeScreenSetHiddenByAlert", "slotWelcomeScreenSetHiddenByAlert"},
+        {"WSLaunchUpgradeAccount", "slotLaunchUpgradeAccount"},
+        {"WSLaunchUpgradeToPlusAccount", "slotLaunchUpgradeToPlusAccount"},
+        {"slotResizePlayer", "slotResizePlayer"},
+        {"slotOpenSettingsDialog", "slotOpenSettingsDialog"},
+        {"dumpQuennelLog", "slotDumpQuennelLog"},
+        {"setLastAccountCreateAttemptDate", "slotSetLastAccountCreateAttemptDate"},
+    };
+    for (const auto &row : rows)
+        container->registerCallback(QLatin1String(row.name), this, QLatin1String(row.slot), QVariant());
+}
+
+void WelcomeWidget::callMovie(const char *name, const QList<QVariant> &arguments)
+{
+    container->callFunction(name, &arguments);
+}
+
+void WelcomeWidget::showFrameWindow()
+{
+    window()->show();
+}
+
+void WelcomeWidget::closeFrameWindow()
+{
+    window()->close();
+}
+
+bool WelcomeWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // Benchmarks and process tests time the start-up by this line.
+    if (watched == container && event->type() == QEvent::Paint && !firstFrameReported && container->isVisible()) {
+        firstFrameReported = true;
+        Platform::debugOutput(QByteArray("WelcomeWidget: first frame painted\n"));
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+// Dragging the window by the movie's top band.
+
+void WelcomeWidget::slotKinemoMouseDownEvent(int globalX, int globalY)
+{
+    if (organizerLaunching || editorLaunching)
+        clickedWhileLaunching = true;
+    QWidget *frame = window();
+    const QPoint global(globalX, globalY);
+    const QPoint inWindow = frame->mapFromGlobal(global);
+    if (podPlayer && podPlayer->isVisible() && podRect.contains(inWindow))
+        logMessagePodEvent(currentPodFileName, QStringLiteral("click"));
+    if (!closeBox.contains(inWindow) && globalY - frame->pos().y() + 1 <= draggerHeight) {
+        dragging = true;
+        pressGlobal = global;
+        windowStart = frame->pos();
+    }
+}
+
+void WelcomeWidget::slotKinemoMouseMoveEvent(int globalX, int globalY)
+{
+    if (dragging)
+        window()->move(windowStart + QPoint(globalX, globalY) - pressGlobal);
+}
+
+void WelcomeWidget::slotKinemoMouseUpEvent()
+{
+    dragging = false;
+}
+
+void WelcomeWidget::slotKinemoCursorChange(KPCursor cursor)
+{
+    Qt::CursorShape shape;
+    switch (int(cursor)) {
+    case 0:
+        shape = Qt::ArrowCursor;
+        break;
+    case 2:
+    case 3:
+        shape = Qt::PointingHandCursor;
+        break;
+    case 4:
+        shape = Qt::IBeamCursor;
+        break;
+    default:
+        return;
+    }
+    container->setCursor(shape);
+    if (podPlayer)
+        podPlayer->setCursor(shape);
+}
+
+// Size and showing.
+
+void WelcomeWidget::slotResize(int width, int height)
+{
+    setFixedSize(width, height);
+}
+
+void WelcomeWidget::slotResizePlayer(int height)
+{
+    container->setFixedSize(container->width(), height - 3);
+    setFixedSize(container->size());
+}
+
+int WelcomeWidget::quickLaunchApp() const
+{
+    PtSettingsCU settings(ProductInfo::WelcomeScreenSettingsPath());
+    return settings.value(QLatin1String(QuickLaunchAppKey), 0).toInt();
+}
+
+void WelcomeWidget::slotShowWindow(bool success)
+{
+    const int quickLaunch = quickLaunchApp();
+    if (quickLaunch == 1 && !applications->isRunning(SuiteApplications::Organizer)) {
+        callMovie("WSHostSetQuickLaunchApp", {1});
+        QTimer::singleShot(0, this, &WelcomeWidget::slotKinemoRequestOrganizer);
+        quickLaunchStarted = true;
+    } else if (quickLaunch == 2 && !applications->isRunning(SuiteApplications::Editor)) {
+        callMovie("WSHostSetQuickLaunchApp", {2});
+        QTimer::singleShot(0, this, &WelcomeWidget::slotKinemoRequestEditor);
+        launchRequested = true;
+        quickLaunchStarted = true;
+    }
+    QSize size = container->movieSize();
+    // Movies made for the small screen report 375; the screen shows 481.
+    if (size.height() == 375)
+        size.setHeight(481);
+    // Fixed, not just resized: the layout would shrink it to its size hint.
+    container->setFixedSize(size);
+    setFixedSize(container->size());
+    container->show();
+    showFrameWindow();
+    if (!success)
+        QTimer::singleShot(0, this, &WelcomeWidget::slotShowMissingFilesAlert);
+    if (updateRequired)
+        QTimer::singleShot(0, this, &WelcomeWidget::slotShowUpdateRequiredAlert);
+}
+
+void WelcomeWidget::slotShowMissingFilesAlert()
+{
+    ShowMissingFilesMessage(window());
+}
+
+void WelcomeWidget::slotShowMissingFilesAlertAndQuit()
+{
+    slotShowMissingFilesAlert();
+    closeFrameWindow();
+}
+
+void WelcomeWidget::slotShowUpdateRequiredAlert()
+{
+    QMessageBox box(QMessageBox::Warning,
+                    ZStringToQString("$$$/LauncherMain/SubLaunchUpdateRequiredCaption=Update Required"),
+                    ZStringToQString("$$$/LauncherWindow/UpdateRequireBody=Dravia membership services require an "
+                                     "update to Ombrex Dravia. Please update Dravia using the Velmor Update Manager "
+                                     "(Help>Updates...) or by checking the Velmor website at ")
+                        + MakerWebSite() + QLatin1Char('.'),
+                    QMessageBox::NoButton, window());
+    QPushButton *update = box.addButton(ZStringToQString("$$$/PtZString/Update=Update"), QMessageBox::AcceptRole);
+    box.addButton(ZStringToQString("$$$/PtZString/Cancel=Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(update);
+    box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
+    box.exec();
+    if (box.clickedButton() == update)
+        OpenUrl(window(), MakerWebSite() + QLatin1String("/go/zav_backcompatible"), true);
+}
+
+// Requests.
+
+void WelcomeWidget::launchTarget(int code)
+{
+    launchTargetCode = code;
+    const LaunchAction action = LaunchActionFor(code);
+    if (action.kind == LaunchAction::WebPage) {
+        try {
+            OpenUrl(this, action.url, true);
+        } catch (...) {
+        }
+        return;
+    }
+    if (action.kind != LaunchAction::Script)
+        return;
+    try {
+        applications->send(action.application, action.script);
+        if (action.flush)
+            applications->flushOutgoing();
+    } catch (...) {
+        // The screen must not keep showing a start that will never report.
+        if (action.application == SuiteApplications::Editor ? editorLaunching : organizerLaunching)
+            setLaunching(action.application, false);
+        launchRequested = false;
+        ShowLaunchError(parentWidget(), action.application == SuiteApplications::Editor
+                                            ? LaunchApplication::Editor
+                                            : LaunchApplication::Organizer);
+    }
+}
+
+void WelcomeWidget::setLaunching(SuiteApplications::Application application, bool launching)
+{
+    const bool editor = application == SuiteApplications::Editor;
+    bool &flag = editor ? editorLaunching : organizerLaunching;
+    int &pollTimer = editor ? editorPollTimer : organizerPollTimer;
+    flag = launching;
+    callMovie(editor ? "WSHostSetEditorLaunching" : "WSHostSetOrganizerLaunching", {launching});
+    if (launching && !pollTimer) {
+        pollTimer = startTimer(1500);
+    } else if (!launching && pollTimer) {
+        killTimer(pollTimer);
+        pollTimer = 0;
+    }
+}
+
+void WelcomeWidget::requestApplication(SuiteApplications::Application application, int code)
+{
+    if (applications->isRunning(application)) {
+        applications->bringToFront(application);
+        closeFrameWindow();
+        return;
+    }
+    setLaunching(application, true);
+    launchRequested = true;
+    launchTarget(code);
+}
+
+void WelcomeWidget::slotKinemoRequestOrganizer()
+{
+    requestApplication(SuiteApplications::Organizer, LaunchOrganize);
+}
+
+void WelcomeWidget::slotKinemoRequestEditor()
+{
+    requestApplication(SuiteApplications::Editor, LaunchFullEdit);
+}
+
+void WelcomeWidget::slotKinemoRequestBackupSettings()
+{
+    if (applications->isRunning(SuiteApplications::Organizer)) {
+        launchTarget(LaunchSyncIntro);
+        applications->bringToFront(SuiteApplications::Organizer);
+        closeFrameWindow();
+        return;
+    }
+    setLaunching(SuiteApplications::Organizer, true);
+    launchRequested = true;
+    launchTarget(hasSyncCatalog() ? LaunchSyncIntro : LaunchOrganize);
+}
+
+void WelcomeWidget::slotKinemoRequestCreate()
+{
+    launchTarget(LaunchCreate);
+}
+
+void WelcomeWidget::slotKinemoRequestSharing()
+{
+    launchTarget(LaunchShare);
+}
+
+void WelcomeWidget::slotKinemoRequestCreativeZoneLaunch()
+{
+    LaunchInspirationBrowser(this, AccountSnapshot::load().premium);
+}
+
+void WelcomeWidget::slotInvokeAction(QString action)
+{
+    if (const int code = LaunchCodeForAction(action))
+        launchTarget(code);
+}
+
+void WelcomeWidget::slotKinemoRequestAppClose()
+{
+    closeFrameWindow();
+}
+
+void WelcomeWidget::slotKinemoRequestSafeToQuit()
+{
+    closeFrameWindow();
+}
+
+void WelcomeWidget::slotQuitOnOrvaneNoReply()
+{
+    container->unregisterCallback(QStringLiteral("loggedOut"), this, QStringLiteral("slotQuitOnOrvaneNoReply"));
+    disconnect();
+    closeFrameWindow();
+}
+
+// Preferences.
+
+void WelcomeWidget::slotKinemoUpdateStartupApp(int startupApp)
+{
+    WriteStartupApp(uint32_t(startupApp));
+}
+
+void WelcomeWidget::slotSetQuickLaunchApp(int appStr)
+{
+    PtSettingsCU settings(ProductInfo::WelcomeScreenSettingsPath());
+    settings.setValue(QLatin1String(QuickLaunchAppKey), appStr);
+    settings.sync();
+}
+
+void WelcomeWidget::slotOpenSettingsDialog()
+{
+    LauncherSettingsDlg::editQuickLaunchApp(this);
+}
+
+void WelcomeWidget::slotDumpQuennelLog(QString text)
+{
+    usageLog->write(text);
+}

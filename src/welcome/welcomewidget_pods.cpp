@@ -1,0 +1,88 @@
+// The pod player: a second movie over the Welcome movie's pod area.
+#include "welcome/welcomewidget.h"
+
+#include "welcome/moviefiles.h"
+#include "welcome/welcomekinemocontainer.h"
+
+#include <QTimer>
+
+void WelcomeWidget::createPodPlayer()
+{
+    auto *player = new QtKinemoPlayer(this);
+    player->hide();
+    if (!loadMovieFile(player, QStringLiteral("PodPlayer.swf"))) {
+        delete player;
+        QTimer::singleShot(0, this, &WelcomeWidget::slotShowMissingFilesAlertAndQuit);
+        return;
+    }
+    podPlayer = player;
+    podPlayer->registerCallback(QStringLiteral("PodPlayer_resize"), this, QStringLiteral("slotPodPlayer_resize"),
+                                QVariant());
+    podPlayer->registerCallback(QStringLiteral("PodPlayer_Created"), this, QStringLiteral("slotPodPlayer_Created"),
+                                QVariant());
+    podPlayer->registerCallback(QStringLiteral("PodEventDispatched"), this,
+                                QStringLiteral("slotPodEventDispatched"), QVariant());
+    podPlayer->registerCallback(QStringLiteral("WS_SetCurrentDynamicPodFileName"), this,
+                                QStringLiteral("slotSetCurrentDynamicPodFileName"), QVariant());
+    connect(podPlayer, &QtKinemoPlayer::cursorChangeRequest, this, &WelcomeWidget::slotKinemoCursorChange);
+}
+
+void WelcomeWidget::logMessagePodEvent(const QString &podFileName, const QString &event)
+{
+    if (!podFileName.isEmpty())
+        callMovie("logMessagePodEvent", {podFileName, event});
+}
+
+void WelcomeWidget::slotSetCurrentDynamicPodFileName(QString podFileName)
+{
+    // The account cache that keeps the last shown pod across starts is not
+    // part of this build yet; the widget remembers it for this run.
+    currentPodFileName = podFileName;
+    callMovie("logMessagePodEvent", {podFileName, QStringLiteral("view")});
+}
+
+void WelcomeWidget::slotDynamicPodContainer_initModel(QString modelData)
+{
+    if (podPlayer) {
+        const QList<QVariant> arguments{modelData};
+        podPlayer->callFunction("dynamicPodContainer_initModel", &arguments);
+    }
+}
+
+void WelcomeWidget::slotPodEventDispatched(QString type, QString otherData)
+{
+    callMovie("WelcomeScreen_PodEventDispatched", {type, otherData});
+}
+
+void WelcomeWidget::slotWelcomeScreen_SetPodGeometry(int x, int y, int width, int height)
+{
+    if (!podPlayer)
+        return;
+    podRect = QRect(QPoint(x, y), QPoint(x + width - 1, y + height - 1));
+    podPlayer->setGeometry(podRect);
+    podGeometryKnown = true;
+    podPlayer->show();
+}
+
+void WelcomeWidget::slotPodPlayer_resize(int width, int height)
+{
+    if (podPlayer)
+        podPlayer->resize(width, height);
+}
+
+void WelcomeWidget::slotPodPlayer_Created()
+{
+    podPlayerCreated = true;
+    runStartupBatch();
+}
+
+void WelcomeWidget::slotWelcomeScreenHost_showPod(bool bShow)
+{
+    if (podPlayer && podGeometryKnown)
+        podPlayer->setVisible(bShow);
+}
+
+void WelcomeWidget::slotshowPod()
+{
+    slotWelcomeScreenHost_showPod(true);
+}

@@ -1,0 +1,154 @@
+// The Welcome widget's calls into the movie at start and while the Editor
+// or the Organizer starts.
+#include "welcome/welcomewidget.h"
+
+#include "launcher/inifile.h"
+#include "launcher/launcherfolders.h"
+#include "launcher/startupapp.h"
+#include "localization/currentlocale.h"
+#include "platform/windowpublisher.h"
+#include "welcome/dynamiccontent.h"
+#include "welcome/startupbatch.h"
+#include "welcome/statusnotification.h"
+#include "welcome/welcomekinemocontainer.h"
+
+#include <QFile>
+#include <QTimerEvent>
+
+namespace {
+
+QString credits()
+{
+    QFile file(LauncherFolders::applicationFolder() + QLatin1String("Required/credits.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+void WelcomeWidget::slotKinemoInit(bool, int windowDraggerHeight, int closeBoxLeft, int closeBoxTop,
+                                   int closeBoxRight, int closeBoxBottom)
+{
+    draggerHeight = windowDraggerHeight;
+    closeBox = QRect(QPoint(closeBoxLeft, closeBoxTop), QPoint(closeBoxRight, closeBoxBottom));
+    containerInitialized = true;
+    runStartupBatch();
+}
+
+void WelcomeWidget::sendHostCalls(const QList<HostCall> &calls)
+{
+    for (const HostCall &call : calls)
+        callMovie(call.name.constData(), call.arguments);
+}
+
+// Sent once both movies have reported in, and again on every later report.
+void WelcomeWidget::runStartupBatch()
+{
+    if (!containerInitialized || !podPlayerCreated)
+        return;
+    StartupBatchInput input;
+    input.credits = credits();
+    input.membershipDisabled = membershipDisabled;
+    input.account = AccountSnapshot::load();
+    input.clientId = membership.effectiveClientId();
+    input.locale = LocaleUtil::CurrentLocale();
+    uint32_t startupApp = StartupWelcomeScreen;
+    ReadStartupApp(&startupApp);
+    input.startupApp = int(startupApp);
+    input.launchCount = NextLaunchCount();
+    input.quickLaunchApp = quickLaunchApp();
+    input.dynamicContent = DynamicContentDocument(PodsFolder(!membershipDisabled),
+                                                  input.account.lastDynamicPodFileName);
+    sendHostCalls(StartupBatch(input));
+}
+
+void WelcomeWidget::notification(const QString &text)
+{
+    const StatusNotification status = StatusNotification::parse(text);
+    switch (status.kind) {
+    case StatusNotification::Ignored:
+        return;
+    case StatusNotification::OrganizerStatus:
+        callMovie("WelcomeScreen_OrganizerSplashStatus", {status.word});
+        return;
+    case StatusNotification::EditorStatus:
+        callMovie("WelcomeScreen_EditorSplashStatus", {status.word});
+        return;
+    case StatusNotification::ForceQuit:
+        closeFrameWindow();
+        return;
+    case StatusNotification::Other:
+        bringLauncherToFront();
+        return;
+    case StatusNotification::OrganizerLaunched:
+        launched(SuiteApplications::Organizer);
+        return;
+    case StatusNotification::EditorLaunched:
+        launched(SuiteApplications::Editor);
+        return;
+    }
+}
+
+// An application reports that it has started: the user's request has been
+// handed over, so the window closes unless the user went on using it.
+void WelcomeWidget::launched(SuiteApplications::Application application)
+{
+    setLaunching(application, false);
+    const bool anyLaunching = organizerLaunching || editorLaunching;
+    if (!anyLaunching && !clickedWhileLaunching && !quickLaunchStarted && launchRequested) {
+        closeFrameWindow();
+    } else if (!anyLaunching && quickLaunchStarted && !clickedWhileLaunching) {
+        quickLaunchStarted = false;
+        launchRequested = false;
+    }
+    if (!anyLaunching && !quickLaunchStarted && clickedWhileLaunching) {
+        clickedWhileLaunching = false;
+        launchRequested = false;
+    } else {
+        bringLauncherToFront();
+    }
+}
+
+void WelcomeWidget::membershipEvent(const QString &text)
+{
+    callMovie("WelcomeScreen_HandleDMSNotification", {text});
+}
+
+void WelcomeWidget::bringLauncherToFront()
+{
+    // A closed Welcome Screen stays closed.
+    if (window()->isVisible())
+        Platform::WindowPublisher::bringForward(window());
+}
+
+void WelcomeWidget::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == organizerPollTimer)
+        slotPollOrganizer();
+    else if (event->timerId() == editorPollTimer)
+        slotPollEditor();
+    else
+        QLabel::timerEvent(event);
+}
+
+void WelcomeWidget::slotPollOrganizer()
+{
+    // Only a running application answers; asking a starting one would wait.
+    if (!applications->isRunning(SuiteApplications::Organizer) || !applications->isIdle(SuiteApplications::Organizer))
+        return;
+    callMovie("WSHostSetOrganizerLaunching", {false});
+    bringLauncherToFront();
+    killTimer(organizerPollTimer);
+    organizerPollTimer = 0;
+}
+
+void WelcomeWidget::slotPollEditor()
+{
+    if (!applications->isRunning(SuiteApplications::Editor) || !applications->isIdle(SuiteApplications::Editor))
+        return;
+    callMovie("WSHostSetEditorLaunching", {false});
+    bringLauncherToFront();
+    killTimer(editorPollTimer);
+    editorPollTimer = 0;
+}
