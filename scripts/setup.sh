@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 
 packages=(g++ cmake ninja-build qt6-base-dev qt6-declarative-dev qt6-declarative-private-dev libgl-dev libicu-dev
-          qml6-module-qtquick qml6-module-qtqml-workerscript xdg-utils)
+          libsodium-dev qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtqml-xmllistmodel xdg-utils
+          fonts-ipafont-gothic)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,6 +2,7 @@
 
 #include "launcher/ptsettings.h"
 #include "localization/zstringlookup.h"
+#include "platform/debugoutput.h"
 #include "platform/machinepaths.h"
 #include "platform/shell.h"
 
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 
 namespace {
 
@@ -47,6 +49,33 @@ void SetMainWindow(QWidget *window)
 QString MakerWebSite()
 {
     return webSetting("Site", QStringLiteral("https://www.velmor.example"));
+}
+
+QString CommerceContentServer()
+{
+    const QString fallback = QStringLiteral("https://content.velmor.example");
+    const QString configured = webSetting("CommerceContentServer", fallback).trimmed();
+    if (configured.isEmpty())
+        return fallback;
+    const bool hasScheme = configured.contains(QLatin1String("://"));
+    const QUrl url(hasScheme ? configured : QLatin1String("https://") + configured, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.hasQuery() || url.hasFragment() || (!hasScheme && !url.path().isEmpty())) {
+        Platform::debugOutput(QStringLiteral("Web setting CommerceContentServer \"%1\" is neither a host name "
+                                             "nor an http(s) address; using %2\n")
+                                  .arg(configured, fallback));
+        return fallback;
+    }
+    QString address = url.toString(QUrl::FullyEncoded);
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
+QString AccountServerHost()
+{
+    return webSetting("AccountServer", QStringLiteral("accounts.velmor.example"));
 }
 
 QString MakerTutorialPage()

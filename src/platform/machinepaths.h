@@ -18,6 +18,10 @@ QString root();
 QString currentUserHive();
 QString localMachineHive();
 
+// The user's configuration folder, for per-user files that are not
+// settings (such as secret keys).
+QString userConfig();
+
 // The machine-wide application-data folder (shared by all users).
 QString commonAppData();
 // The user's roaming application-data folder.

@@ -57,6 +57,13 @@ QString localMachineHive()
     return QStringLiteral("/etc/velmor/registry/HKEY_LOCAL_MACHINE.reg");
 }
 
+QString userConfig()
+{
+    if (!root().isEmpty())
+        return rooted(QStringLiteral("config"));
+    return xdgConfigHome() + QLatin1String("/velmor");
+}
+
 QString commonAppData()
 {
     if (!root().isEmpty())

@@ -19,7 +19,7 @@ struct MembershipStatus
     QString effectiveClientId() const;
 };
 
-// The services as this build finds them. No membership library is shipped
-// yet, so this is the answer for an absent library: membership on, no
-// update needed and no client identifier of its own.
+// The services as the membership library answers (an absent library means
+// membership on, no update needed and no client identifier of its own);
+// sets the process-wide MembershipOn().
 MembershipStatus QueryMembershipStatus();

@@ -1,6 +1,7 @@
 #include "welcome/startupbatch.h"
 
 #include "launcher/productinfo.h"
+#include "welcome/accountcache.h"
 #include "localization/zstringlookup.h"
 
 namespace {
@@ -29,9 +30,18 @@ QString trueOrFalse(bool value)
 
 } // namespace
 
-QList<HostCall> StartupBatch(const StartupBatchInput &input)
+// Sent at start and in answer to a client's sign-in, always these six:
+// remember-me ("true"/"false"), what signs the user in again without a
+// password (user name, ticket vector, user id), then the membership the
+// movie shows (type, duration).
+QList<QVariant> AccountInfoArguments(const AccountCache &account)
 {
-    const AccountSnapshot &account = input.account;
+    return {trueOrFalse(account.rememberMe()), account.userName(), account.ticketVector(), account.userId(),
+            account.membershipType(), account.membershipDuration()};
+}
+
+QList<HostCall> StartupBatch(const StartupBatchInput &input, const AccountCache &account)
+{
     QList<HostCall> calls;
     // The fifth value has no use; the movie takes an empty text there.
     calls.append({"WelcomeScreenHost_setSplashScreenParams",
@@ -41,15 +51,12 @@ QList<HostCall> StartupBatch(const StartupBatchInput &input)
                    z("$$$/WelcomeWidget/WelcomeTo=WELCOME TO"), input.edition, QString(), input.membershipDisabled,
                    z("$$$/WelcomeWidget/launchingOrg=Launching Velmor Dravia 9 Organizer..."),
                    z("$$$/WelcomeWidget/launchingEditor=Launching Velmor Ombrex Dravia...")}});
-    calls.append({"WelcomeScreenHost_setTibboServerURL", {account.accountServerHost}});
-    calls.append({"WelcomeScreenHost_setKelvoServerURL", {account.commerceServerHost}});
-    calls.append({"WS_setLastAccountCreateAttemptDate", {account.lastAccountCreateAttemptDate}});
+    calls.append({"WelcomeScreenHost_setTibboServerURL", {account.accountServerHost()}});
+    calls.append({"WelcomeScreenHost_setKelvoServerURL", {account.commerceServerHost()}});
+    calls.append({"WS_setLastAccountCreateAttemptDate", {account.lastAccountCreateAttemptDate()}});
     calls.append({"setClientId", {input.clientId}});
-    if (!input.membershipDisabled) {
-        calls.append({"WelcomScreenHost_setAccountInfo",
-                      {trueOrFalse(account.rememberMe), account.userName, account.firstName, account.userId,
-                       account.membershipType, account.membershipDuration}});
-    }
+    if (!input.membershipDisabled)
+        calls.append({"WelcomScreenHost_setAccountInfo", AccountInfoArguments(account)});
     calls.append({"WelcomScreenHost_setLocaleString", {input.locale, QStringLiteral("win")}});
     calls.append({"WelcomScreenHost_setStartupAppStrings",
                   {z("$$$/LauncherWindow/StartUpWithX=Start up with"),
@@ -74,7 +81,8 @@ QList<HostCall> StartupBatch(const StartupBatchInput &input)
     calls.append({"logWSLaunchEvent",
                   {false, false, input.locale, quickLaunchMode(input.quickLaunchApp), QString()}});
     calls.append({"WelcomScreenHost_setDynamicContentFileList", {input.dynamicContent}});
-    if (account.rememberMe)
-        calls.append({"WelcomScreenHost_setUserCachedInfo", {account.membershipType, account.membershipDuration}});
+    if (account.rememberMe())
+        calls.append(
+            {"WelcomScreenHost_setUserCachedInfo", {account.membershipType(), account.membershipDuration()}});
     return calls;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "welcome/accountsnapshot.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+class AccountCache;
 
 // One call of a movie function with its arguments.
 struct HostCall
@@ -20,7 +20,6 @@ struct StartupBatchInput
     QString credits;
     QString edition;
     bool membershipDisabled = true;
-    AccountSnapshot account;
     QString clientId;
     QString locale;
     int startupApp = 2;
@@ -29,5 +28,9 @@ struct StartupBatchInput
     QString dynamicContent;
 };
 
-// The start-up calls, in the order the movie expects them.
-QList<HostCall> StartupBatch(const StartupBatchInput &input);
+// The start-up calls, in the order the movie expects them; the membership
+// values come from account.
+QList<HostCall> StartupBatch(const StartupBatchInput &input, const AccountCache &account);
+
+// The arguments of the movie's "WelcomScreenHost_setAccountInfo".
+QList<QVariant> AccountInfoArguments(const AccountCache &account);

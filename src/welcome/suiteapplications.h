@@ -3,11 +3,13 @@
 #include <QString>
 
 // The suite's applications as the Welcome Screen sees them: whether they
-// run, raising them, and sending them scripts (which starts them).
+// run, raising them, and sending them scripts (which starts them). The
+// Kinetra Dravia application and the sync agent only hear of membership
+// events: isIdle, bringToFront and send serve the Editor and the Organizer.
 class SuiteApplications
 {
 public:
-    enum Application { Editor, Organizer };
+    enum Application { Editor, Organizer, Kinetra, SyncAgent };
 
     virtual ~SuiteApplications() = default;
 
@@ -18,6 +20,10 @@ public:
     // Sends script to the application, starting it when it does not run.
     // Throws when it can be neither reached nor started.
     virtual void send(Application application, const QString &script) = 0;
+    // Sends script to an application that runs (as isRunning said) and
+    // starts nothing. Throws when the script cannot be sent. By default it
+    // goes through send().
+    virtual void notify(Application application, const QString &script) { send(application, script); }
     // Sends what is queued before returning.
     virtual void flushOutgoing() = 0;
 };
@@ -30,5 +36,6 @@ public:
     bool isIdle(Application application) override;
     void bringToFront(Application application) override;
     void send(Application application, const QString &script) override;
+    void notify(Application application, const QString &script) override;
     void flushOutgoing() override;
 };

@@ -9,9 +9,11 @@
 #include "platform/debugoutput.h"
 #include "platform/windowpublisher.h"
 #include "ui/launchersettingsdlg.h"
-#include "welcome/accountsnapshot.h"
+#include "ui/ptlaunchercustomwindowwidget.h"
+#include "welcome/accountcache.h"
 #include "welcome/launchcodes.h"
 #include "welcome/moviefiles.h"
+#include "welcome/ptcontentdownloadbgthread.h"
 #include "welcome/quennellog.h"
 #include "welcome/welcomekinemocontainer.h"
 
@@ -75,6 +77,8 @@ WelcomeWidget::WelcomeWidget(QWidget *parent, SuiteApplications *suite, const Me
     }
     registerContainerCallbacks();
     createPodPlayer();
+    contentDownload = new PtContentDownloadBgThread(!membershipDisabled, this);
+    contentDownload->start();
 }
 
 WelcomeWidget::~WelcomeWidget()
@@ -235,6 +239,9 @@ void WelcomeWidget::slotShowWindow(bool success)
         launchRequested = true;
         quickLaunchStarted = true;
     }
+    // The window opens in the middle of the work area.
+    if (auto *frame = qobject_cast<PtLauncherCustomWindowWidget *>(window()))
+        frame->setCentering(true);
     QSize size = container->movieSize();
     // Movies made for the small screen report 375; the screen shows 481.
     if (size.height() == 375)
@@ -371,7 +378,7 @@ void WelcomeWidget::slotKinemoRequestSharing()
 
 void WelcomeWidget::slotKinemoRequestCreativeZoneLaunch()
 {
-    LaunchInspirationBrowser(this, AccountSnapshot::load().premium);
+    LaunchInspirationBrowser(this, AccountCache().premium());
 }
 
 void WelcomeWidget::slotInvokeAction(QString action)

@@ -3,15 +3,18 @@
 #include "messaging/component/launchernotifications.h"
 #include "player/kpcursor.h"
 #include "ui/launcherwindowcontent.h"
+#include "welcome/kelvocheckoutswfplayer.h"
 #include "welcome/membershipstatus.h"
 #include "welcome/suiteapplications.h"
 
 #include <QLabel>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 #include <memory>
 
+class PtContentDownloadBgThread;
 class QtKinemoPlayer;
 class QuennelLog;
 class WelcomeKinemoContainer;
@@ -44,6 +47,8 @@ public:
 
     WelcomeKinemoContainer *containerPlayer() const { return container; }
     QtKinemoPlayer *podPlayerWidget() const { return podPlayer; }
+    KelvoCheckoutSwfPlayer *upgradeWindow() const { return upgradePlayer; }
+    const MembershipStatus &membershipStatus() const { return membership; }
     bool isMembershipDisabled() const { return membershipDisabled; }
     bool isDragging() const { return dragging; }
     int lastLaunchTarget() const { return launchTargetCode; }
@@ -128,6 +133,10 @@ private:
 
     WelcomeKinemoContainer *container = nullptr;
     QtKinemoPlayer *podPlayer = nullptr;
+    // Brings the pods folder up to date for the next start.
+    PtContentDownloadBgThread *contentDownload = nullptr;
+    // The upgrade-account window while there is one.
+    QPointer<KelvoCheckoutSwfPlayer> upgradePlayer;
     bool containerInitialized = false;
     bool podPlayerCreated = false;
     int draggerHeight = 0;

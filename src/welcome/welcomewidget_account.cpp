@@ -1,92 +1,116 @@
-// The movie's membership account and upgrade events. The account cache,
-// the membership library and the upgrade window are not part of this build
-// yet: these slots say so in the debug output and change nothing.
+// The movie's membership account events. Each change reads the account
+// cache afresh, changes it and writes it back; the suite's other
+// applications hear of sign-ins, sign-outs and account updates.
 #include "welcome/welcomewidget.h"
 
-#include "platform/debugoutput.h"
+#include "messaging/scriptliteral.h"
+#include "welcome/accountcache.h"
+#include "welcome/accountresult.h"
 #include "welcome/welcomekinemocontainer.h"
 
 namespace {
 
-void notKept(const char *slot)
+bool succeeded(const AccountResult &result, const char *action)
 {
-    Platform::debugOutput(QStringLiteral("WelcomeWidget: %1: membership accounts are not kept by this build\n")
-                              .arg(QLatin1String(slot)));
+    return result.value(action) == QLatin1String("success");
+}
+
+// The values that a sign-in and the account page both report.
+void takeUser(AccountCache &account, const AccountResult &result)
+{
+    account.setUserName(result.value("user_name"));
+    account.setFirstName(result.value("first_name"));
 }
 
 } // namespace
 
-void WelcomeWidget::slotSigninEvent(QString)
+void WelcomeWidget::slotSigninEvent(QString result)
 {
-    notKept("slotSigninEvent");
+    const AccountResult signin(result);
+    AccountCache account;
+    const bool signedIn = succeeded(signin, "signin");
+    if (signedIn) {
+        takeUser(account, signin);
+        account.setUserId(signin.value("user_id"));
+        // After the user name: a ticket vector may be completed with it.
+        account.setTicketVector(signin.value("ticket_vector"));
+        account.setDownloadPreference(signin.value("download_pref") == QLatin1String("true"));
+        account.setSessionId(signin.value("session_id"));
+        account.setAccountServerHost(signin.value("tibbo_server_url"));
+        account.setCommerceServerHost(signin.value("kelvo_server_url"));
+        account.setPremium(signin.value("account_type_info") == QLatin1String("premium"));
+    }
+    account.setRememberMe(signedIn);
+    account.save();
+    sendDMSNotificationToClients(signedIn ? QStringLiteral("SignedInEvent") : QStringLiteral("SignedOutEvent"));
 }
 
+// Signing up signs nobody in; the sign-in that follows it reports.
 void WelcomeWidget::slotSignupEvent(QString)
 {
-    notKept("slotSignupEvent");
 }
 
 void WelcomeWidget::slotForgetMeEvent(QString)
 {
-    notKept("slotForgetMeEvent");
+    AccountCache account;
+    account.setRememberMe(false);
+    account.setSessionId(QString());
+    account.save();
+    sendDMSNotificationToClients(QStringLiteral("SignedOutEvent"));
+    callMovie("logout");
 }
 
-void WelcomeWidget::slotServerUrlChangedEvent(QString)
+void WelcomeWidget::slotServerUrlChangedEvent(QString result)
 {
-    notKept("slotServerUrlChangedEvent");
+    const AccountResult servers(result);
+    AccountCache account;
+    account.setAccountServerHost(servers.value("tibbo_server_url"));
+    account.setCommerceServerHost(servers.value("kelvo_server_url"));
+    account.save();
 }
 
-void WelcomeWidget::slotMyAccountEvent(QString)
+void WelcomeWidget::slotMyAccountEvent(QString result)
 {
-    notKept("slotMyAccountEvent");
+    const AccountResult page(result);
+    if (!succeeded(page, "myAccount"))
+        return;
+    AccountCache account;
+    takeUser(account, page);
+    account.setTicketVector(page.value("ticket_vector"));
+    account.setDownloadPreference(page.value("download_pref") == QLatin1String("true"));
+    account.save();
+    sendDMSNotificationToClients(QStringLiteral("AccountUpdateEvent"));
 }
 
-void WelcomeWidget::slotCacheLoginInformationToRegistry(QString, QString)
+void WelcomeWidget::slotCacheLoginInformationToRegistry(QString memberShipType, QString memberShipDuration)
 {
-    notKept("slotCacheLoginInformationToRegistry");
+    AccountCache account;
+    account.setMembershipType(memberShipType);
+    account.setMembershipDuration(memberShipDuration);
+    account.save();
 }
 
 void WelcomeWidget::slotSetLastAccountCreateAttemptDate(QString date)
 {
     callMovie("WS_setLastAccountCreateAttemptDate", {date});
-    notKept("slotSetLastAccountCreateAttemptDate");
+    AccountCache account;
+    account.setLastAccountCreateAttemptDate(date);
+    account.save();
 }
 
-void WelcomeWidget::sendDMSNotificationToClients(QString)
+// Every running client hears of the event, in this order; one that cannot
+// be reached does not keep it from the others.
+void WelcomeWidget::sendDMSNotificationToClients(QString message)
 {
-    notKept("sendDMSNotificationToClients");
-}
-
-void WelcomeWidget::slotLaunchUpgradeAccount(int)
-{
-    notKept("slotLaunchUpgradeAccount");
-}
-
-void WelcomeWidget::slotLaunchUpgradeToPlusAccount(QString, QString)
-{
-    notKept("slotLaunchUpgradeToPlusAccount");
-}
-
-void WelcomeWidget::slotRemoteSWFInitialized()
-{
-    Platform::debugOutput(QByteArray("Remote SWF is initialzed...\n"));
-}
-
-void WelcomeWidget::slotShowMe()
-{
-    notKept("slotShowMe");
-}
-
-void WelcomeWidget::slotDoneWithUpgrade()
-{
-    notKept("slotDoneWithUpgrade");
-}
-
-void WelcomeWidget::slotResetRemotePlayer()
-{
-}
-
-void WelcomeWidget::slotWelcomeScreenSetHiddenByAlert()
-{
-    callMovie("SetHiddenByAlert");
+    const QString script = QStringLiteral("DMSUserEventNotify(%1);")
+                               .arg(ScObjects::ScriptStringLiteral(message, QLatin1Char('\'')));
+    for (const SuiteApplications::Application client :
+         {SuiteApplications::Organizer, SuiteApplications::Editor, SuiteApplications::Kinetra,
+          SuiteApplications::SyncAgent}) {
+        try {
+            if (applications->isRunning(client))
+                applications->notify(client, script);
+        } catch (...) {
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // The pod player: a second movie over the Welcome movie's pod area.
 #include "welcome/welcomewidget.h"
 
+#include "welcome/accountcache.h"
 #include "welcome/moviefiles.h"
 #include "welcome/welcomekinemocontainer.h"
 
@@ -33,10 +34,13 @@ void WelcomeWidget::logMessagePodEvent(const QString &podFileName, const QString
         callMovie("logMessagePodEvent", {podFileName, event});
 }
 
+// Kept in the account cache: the next start tells the movie which pod was
+// shown last.
 void WelcomeWidget::slotSetCurrentDynamicPodFileName(QString podFileName)
 {
-    // The account cache that keeps the last shown pod across starts is not
-    // part of this build yet; the widget remembers it for this run.
+    AccountCache account;
+    account.setLastDynamicPodFileName(podFileName);
+    account.save();
     currentPodFileName = podFileName;
     callMovie("logMessagePodEvent", {podFileName, QStringLiteral("view")});
 }

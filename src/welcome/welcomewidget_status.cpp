@@ -7,6 +7,7 @@
 #include "launcher/startupapp.h"
 #include "localization/currentlocale.h"
 #include "platform/windowpublisher.h"
+#include "welcome/accountcache.h"
 #include "welcome/dynamiccontent.h"
 #include "welcome/startupbatch.h"
 #include "welcome/statusnotification.h"
@@ -50,7 +51,6 @@ void WelcomeWidget::runStartupBatch()
     StartupBatchInput input;
     input.credits = credits();
     input.membershipDisabled = membershipDisabled;
-    input.account = AccountSnapshot::load();
     input.clientId = membership.effectiveClientId();
     input.locale = LocaleUtil::CurrentLocale();
     uint32_t startupApp = StartupWelcomeScreen;
@@ -58,9 +58,10 @@ void WelcomeWidget::runStartupBatch()
     input.startupApp = int(startupApp);
     input.launchCount = NextLaunchCount();
     input.quickLaunchApp = quickLaunchApp();
+    const AccountCache account;
     input.dynamicContent = DynamicContentDocument(PodsFolder(!membershipDisabled),
-                                                  input.account.lastDynamicPodFileName);
-    sendHostCalls(StartupBatch(input));
+                                                  account.lastDynamicPodFileName());
+    sendHostCalls(StartupBatch(input, account));
 }
 
 void WelcomeWidget::notification(const QString &text)
@@ -110,8 +111,18 @@ void WelcomeWidget::launched(SuiteApplications::Application application)
     }
 }
 
+// Another application signed the user in: the movie learns the account
+// from the cache (hosts only when set), then hears of the event itself.
 void WelcomeWidget::membershipEvent(const QString &text)
 {
+    if (text == QLatin1String("SignedInEvent")) {
+        const AccountCache account;
+        if (!account.accountServerHost().isEmpty())
+            callMovie("WelcomeScreenHost_setTibboServerURL", {account.accountServerHost()});
+        if (!account.commerceServerHost().isEmpty())
+            callMovie("WelcomeScreenHost_setKelvoServerURL", {account.commerceServerHost()});
+        callMovie("WelcomScreenHost_setAccountInfo", AccountInfoArguments(account));
+    }
     callMovie("WelcomeScreen_HandleDMSNotification", {text});
 }
 

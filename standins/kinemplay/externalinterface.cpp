@@ -67,8 +67,12 @@ std::optional<QByteArray> ExternalInterface::callMovie(const QByteArray &request
     }
     // Copied: the function may replace its own registration while it runs.
     QJSValue function = m_callbacks.value(call.name);
-    if (!function.isCallable())
+    if (!function.isCallable()) {
+        // A host call nobody answers is almost always a misspelt or missing
+        // registration: say so rather than drop it.
+        m_host.trace(QStringLiteral("kinemplay: the movie has no function %1").arg(call.name));
         return std::nullopt;
+    }
     const QJSValue result = function.call(call.arguments);
     if (result.isError()) {
         m_host.trace(QStringLiteral("kinemplay: %1 failed: %2").arg(call.name, result.toString()));

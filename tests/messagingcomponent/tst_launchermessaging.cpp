@@ -55,6 +55,7 @@ private Q_SLOTS:
     void seesProductsInstalledMeanwhile();
     void editorScriptKeepsTheScriptIntact_data();
     void editorScriptKeepsTheScriptIntact();
+    void scriptsReachOnlyRunningClients();
 
 private:
     void sendFromPeer(const QByteArray &body, const QByteArray &request = {});
@@ -249,6 +250,34 @@ void tst_LauncherMessaging::editorScriptKeepsTheScriptIntact()
     QVERIFY2(!result.isError(), qPrintable(result.toString()));
     QCOMPARE(engine.evaluate("sent.target").toString(), QString("zaveditor-9.0"));
     QCOMPARE(engine.evaluate("sent.body").toString(), script);
+}
+
+void tst_LauncherMessaging::scriptsReachOnlyRunningClients()
+{
+    const QByteArray script = "DMSUserEventNotify('SignedInEvent');";
+    QVERIFY(!isSyncAgentRunning());
+    sendScriptIfRunning(ScriptClient::SyncAgent, QString::fromUtf8(script));
+
+    // A sync agent joins messaging inside this process.
+    auto agent = std::make_shared<ConfluoContext>("draviasyncagent-3.0-en_us");
+    ConfluoContext::registerContext(agent);
+    auto leave = qScopeGuard([&] { ConfluoContext::unregisterContext(agent.get()); });
+    QByteArrayList received;
+    agent->handlers().add("Scriptane", Confluo::HandlerRegistry::AnySerial,
+                          std::make_shared<Confluo::FunctionMsgHandler>([&](Confluo::Message &message, SoString *) {
+                              received.append(message.body);
+                              return 0u;
+                          }));
+    QVERIFY(isSyncAgentRunning());
+    sendScriptIfRunning(ScriptClient::SyncAgent, QString::fromUtf8(script));
+    QVERIFY(QTest::qWaitFor([&] {
+        pumpMessaging();
+        return !received.isEmpty();
+    }, 5000));
+    // Only the one sent while it ran.
+    for (int i = 0; i < 5; ++i)
+        pumpMessaging();
+    QCOMPARE(received, QByteArrayList{script});
 }
 
 QTEST_GUILESS_MAIN(tst_LauncherMessaging)

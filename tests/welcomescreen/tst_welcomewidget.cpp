@@ -1,6 +1,6 @@
 // The Welcome widget with movies that record what the host tells them:
-// the start-up batch, dragging, showing the window, requests and the
-// launch status.
+// the start-up batch, dragging, showing the window, requests, the launch
+// status and the membership account events.
 #include "testroot.h"
 
 #include "launcher/dialogautodismiss.h"
@@ -9,6 +9,7 @@
 #include "launcher/productinfo.h"
 #include "launcher/ptsettings.h"
 #include "launcher/startupapp.h"
+#include "welcome/accountcache.h"
 #include "welcome/dynamiccontent.h"
 #include "welcome/quennellog.h"
 #include "welcome/welcomekinemocontainer.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QHBoxLayout>
+#include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -40,13 +42,21 @@ public:
             throw std::runtime_error("not installed");
         sent.append({application, script});
     }
+    void notify(Application application, const QString &script) override
+    {
+        if (application == failNotify)
+            throw std::runtime_error("gone");
+        notified.append({application, script});
+    }
     void flushOutgoing() override { ++flushes; }
 
-    bool running[2] = {false, false};
-    bool idle[2] = {false, false};
+    bool running[4] = {false, false, false, false};
+    bool idle[4] = {false, false, false, false};
     bool failSends = false;
+    int failNotify = -1;
     QList<Application> raised;
     QList<QPair<Application, QString>> sent;
+    QList<QPair<Application, QString>> notified;
     int flushes = 0;
 };
 
@@ -78,6 +88,48 @@ Call find(const QList<Call> &calls, const QString &name)
             return call;
     }
     return {};
+}
+
+// A result document of the movie's account events.
+QString resultDocument(const QList<QPair<QString, QString>> &values)
+{
+    QDomDocument document;
+    QDomElement result = document.createElement("result");
+    document.appendChild(result);
+    for (const auto &[tag, text] : values)
+        result.appendChild(document.createElement(tag)).appendChild(document.createTextNode(text));
+    return document.toString(-1);
+}
+
+const QString AccountKey = "software\\velmor\\Orvane";
+
+QVariant storedAccountValue(const QString &name)
+{
+    return PtSettingsCU(AccountKey).value(name);
+}
+
+// Someone signed in before: every field the account events may change set.
+void storePreviousAccount()
+{
+    AccountCache account;
+    account.setUserName("old");
+    account.setFirstName("Old");
+    account.setUserId("1");
+    account.setTicketVector("old-ticket");
+    account.setSessionId("old-session");
+    account.setDownloadPreference(false);
+    account.setPremium(true);
+    account.setRememberMe(true);
+    account.setAccountServerHost("old.accounts.test");
+    account.setCommerceServerHost("old.shop.test");
+    account.setMembershipType("premium");
+    account.setMembershipDuration("P1Y");
+    QVERIFY(account.save());
+}
+
+QString notifyScript(const QString &event)
+{
+    return "DMSUserEventNotify('" + event + "');";
 }
 
 } // namespace
@@ -115,6 +167,22 @@ private Q_SLOTS:
     void preferencesAreStored();
     void dynamicContentListsXmlEntries();
     void missingMovieAlertsAndCloses();
+    void signinStoresTheAccount();
+    void signinVariants_data();
+    void signinVariants();
+    void membershipTypeDecidesPremium();
+    void signupChangesNothing();
+    void forgetMeKeepsTheUserButSignsOut();
+    void serverChangeWithEmptyHostsFallsBackToDefaults();
+    void myAccount_data();
+    void myAccount();
+    void notificationsReachRunningClientsInOrder_data();
+    void notificationsReachRunningClientsInOrder();
+    void notificationMessageStaysInsideItsLiteral_data();
+    void notificationMessageStaysInsideItsLiteral();
+    void clientSignInTellsTheMovie_data();
+    void clientSignInTellsTheMovie();
+    void startupBatchCarriesTheCachedAccount();
 
 private:
     void makeWidget(const MembershipStatus &membership = MembershipStatus());
@@ -661,6 +729,369 @@ void tst_WelcomeWidget::missingMovieAlertsAndCloses()
                                 "file(s). Please reinstall.\n"));
     QVERIFY(!m_welcome->podPlayerWidget());
     QVERIFY(QFile::rename(aside, movie));
+}
+
+void tst_WelcomeWidget::signinStoresTheAccount()
+{
+    storePreviousAccount();
+    for (int application = 0; application < 4; ++application)
+        m_applications.running[application] = true;
+    makeWidget();
+    m_welcome->slotSigninEvent(resultDocument({{"signin", "success"},
+                                               {"user_name", " ann "},
+                                               {"first_name", "Ann"},
+                                               {"user_id", "42"},
+                                               {"ticket_vector", "t1\nt2"},
+                                               {"download_pref", "true"},
+                                               {"session_id", "s-42"},
+                                               {"tibbo_server_url", "accounts.test"},
+                                               {"kelvo_server_url", "shop.test"},
+                                               {"account_type_info", "premium"}}));
+    const AccountCache account;
+    QCOMPARE(account.userName(), QString("ann"));
+    QCOMPARE(account.firstName(), QString("Ann"));
+    QCOMPARE(account.userId(), QString("42"));
+    QCOMPARE(account.ticketVector(), QString("t1\nt2"));
+    QVERIFY(account.downloadPreference());
+    QCOMPARE(account.sessionId(), QString("s-42"));
+    QCOMPARE(account.accountServerHost(), QString("accounts.test"));
+    QCOMPARE(account.commerceServerHost(), QString("shop.test"));
+    QVERIFY(account.premium());
+    QVERIFY(account.rememberMe());
+    // What the sign-in does not report stays.
+    QCOMPARE(account.membershipType(), QString("premium"));
+    QCOMPARE(account.membershipDuration(), QString("P1Y"));
+    QCOMPARE(storedAccountValue("RememberMe"), QVariant(1));
+
+    const QString script = notifyScript("SignedInEvent");
+    QCOMPARE(m_applications.notified, (QList<QPair<SuiteApplications::Application, QString>>{
+                                          {SuiteApplications::Organizer, script},
+                                          {SuiteApplications::Editor, script},
+                                          {SuiteApplications::Kinetra, script},
+                                          {SuiteApplications::SyncAgent, script}}));
+    QVERIFY(m_applications.sent.isEmpty());
+}
+
+void tst_WelcomeWidget::signinVariants_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("ticketVector");
+    QTest::addColumn<bool>("premium");
+    const auto success = [](const QString &ticket, const QString &typeInfo) {
+        return resultDocument({{"signin", "success"}, {"user_name", "U"}, {"ticket_vector", ticket},
+                               {"account_type_info", typeInfo}});
+    };
+    QTest::newRow("four line feeds: the user name becomes the sixth line")
+        << success("1\n2\n3\n4\n5", "premium") << true << "U" << "1\n2\n3\n4\n5\nU" << true;
+    QTest::newRow("three lines stay") << success("1\n2\n3", "premium") << true << "U" << "1\n2\n3" << true;
+    QTest::newRow("Premium is not premium at sign-in") << success("t", "Premium") << true << "U" << "t" << false;
+    QTest::newRow("no account type") << success("t", "") << true << "U" << "t" << false;
+    // A failed sign-in only forgets to remember.
+    QTest::newRow("failed") << resultDocument({{"signin", "failure"}, {"user_name", "eve"}}) << false << "old"
+                            << "old-ticket" << true;
+    QTest::newRow("Success in capitals") << resultDocument({{"signin", "Success"}, {"user_name", "eve"}}) << false
+                                         << "old" << "old-ticket" << true;
+    QTest::newRow("does not parse") << "<result><signin>success</signin><user_name>eve</user_name>" << false
+                                    << "old" << "old-ticket" << true;
+    QTest::newRow("not a result") << "<answer><signin>success</signin><user_name>eve</user_name></answer>" << false
+                                  << "old" << "old-ticket" << true;
+    QTest::newRow("nested tags are not values")
+        << "<result><data><signin>success</signin></data><user_name>eve</user_name></result>" << false << "old"
+        << "old-ticket" << true;
+}
+
+void tst_WelcomeWidget::signinVariants()
+{
+    QFETCH(QString, document);
+    QFETCH(bool, signedIn);
+    QFETCH(QString, userName);
+    QFETCH(QString, ticketVector);
+    QFETCH(bool, premium);
+    storePreviousAccount();
+    m_applications.running[SuiteApplications::Editor] = true;
+    makeWidget();
+    m_welcome->slotSigninEvent(document);
+    const AccountCache account;
+    QCOMPARE(account.rememberMe(), signedIn);
+    QCOMPARE(account.userName(), userName);
+    QCOMPARE(account.ticketVector(), ticketVector);
+    QCOMPARE(account.premium(), premium);
+    if (!signedIn) {
+        QCOMPARE(account.sessionId(), QString("old-session"));
+        QCOMPARE(account.accountServerHost(), QString("old.accounts.test"));
+    }
+    QCOMPARE(m_applications.notified,
+             (QList<QPair<SuiteApplications::Application, QString>>{
+                 {SuiteApplications::Editor, notifyScript(signedIn ? "SignedInEvent" : "SignedOutEvent")}}));
+}
+
+void tst_WelcomeWidget::membershipTypeDecidesPremium()
+{
+    makeWidget();
+    m_welcome->slotSigninEvent(resultDocument({{"signin", "success"}, {"account_type_info", "Premium"}}));
+    QVERIFY(!AccountCache().premium());
+    m_welcome->slotCacheLoginInformationToRegistry("premium", "P1M");
+    AccountCache account;
+    QVERIFY(account.premium());
+    QCOMPARE(account.membershipType(), QString("premium"));
+    QCOMPARE(account.membershipDuration(), QString("P1M"));
+    QCOMPARE(storedAccountValue("AccountSettingsValue"), QVariant(1));
+    m_welcome->slotCacheLoginInformationToRegistry("plus", "");
+    QVERIFY(!AccountCache().premium());
+    QCOMPARE(AccountCache().membershipDuration(), QString());
+}
+
+void tst_WelcomeWidget::signupChangesNothing()
+{
+    storePreviousAccount();
+    for (int application = 0; application < 4; ++application)
+        m_applications.running[application] = true;
+    makeWidget();
+    initialise();
+    QFile hive(m_root->filePath("registry/HKEY_CURRENT_USER.reg"));
+    QVERIFY(hive.open(QIODevice::ReadOnly));
+    const QByteArray before = hive.readAll();
+    hive.close();
+    m_welcome->slotSignupEvent(resultDocument({{"signup", "success"}, {"user_name", "new"}}));
+    QVERIFY(hive.open(QIODevice::ReadOnly));
+    QCOMPARE(hive.readAll(), before);
+    QVERIFY(m_applications.notified.isEmpty());
+    QCOMPARE(takeCalls(m_welcome->containerPlayer()), QList<Call>());
+}
+
+void tst_WelcomeWidget::forgetMeKeepsTheUserButSignsOut()
+{
+    m_applications.running[SuiteApplications::Organizer] = true;
+    makeWidget();
+    initialise();
+    m_welcome->slotSigninEvent(resultDocument({{"signin", "success"}, {"user_name", "ann"},
+                                               {"ticket_vector", "t"}, {"session_id", "s-1"}}));
+    m_welcome->slotForgetMeEvent(QString());
+
+    QVERIFY(!storedAccountValue("UserName").toByteArray().isEmpty());
+    QVERIFY(!storedAccountValue("EncryptedTicketVector").toByteArray().isEmpty());
+    QCOMPARE(storedAccountValue("RememberMe"), QVariant(0));
+    QCOMPARE(storedAccountValue("SessionId"), QVariant(""));
+    const AccountCache account;
+    QCOMPARE(account.userName(), QString("ann"));
+    QCOMPARE(account.ticketVector(), QString("t"));
+    QCOMPARE(m_applications.notified.last(),
+             (QPair<SuiteApplications::Application, QString>{SuiteApplications::Organizer,
+                                                             notifyScript("SignedOutEvent")}));
+    QCOMPARE(takeCalls(m_welcome->containerPlayer()), QList<Call>{{"logout"}});
+}
+
+void tst_WelcomeWidget::serverChangeWithEmptyHostsFallsBackToDefaults()
+{
+    makeWidget();
+    m_welcome->slotServerUrlChangedEvent(
+        resultDocument({{"tibbo_server_url", "accounts.test"}, {"kelvo_server_url", "shop.test"}}));
+    QCOMPARE(AccountCache().accountServerHost(), QString("accounts.test"));
+    QCOMPARE(AccountCache().commerceServerHost(), QString("shop.test"));
+
+    m_welcome->slotServerUrlChangedEvent(resultDocument({{"tibbo_server_url", ""}}));
+    QCOMPARE(storedAccountValue("ServerDomainName"), QVariant(""));
+    QCOMPARE(storedAccountValue("KelvoServerDomainName"), QVariant(""));
+    QCOMPARE(AccountCache().accountServerHost(), QString("accounts.velmor.example"));
+    QCOMPARE(AccountCache().commerceServerHost(), QString("www.velmor.example"));
+    QVERIFY(m_applications.notified.isEmpty());
+}
+
+void tst_WelcomeWidget::myAccount_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("updated");
+    QTest::newRow("success") << resultDocument({{"myAccount", "success"}, {"user_name", "ann"},
+                                                {"first_name", "Ann"}, {"ticket_vector", "1\n2\n3\n4\n5"},
+                                                {"download_pref", "true"}, {"user_id", "99"},
+                                                {"session_id", "s-99"}})
+                             << true;
+    QTest::newRow("failure") << resultDocument({{"myAccount", "failure"}, {"user_name", "ann"}}) << false;
+    QTest::newRow("not said") << resultDocument({{"user_name", "ann"}}) << false;
+}
+
+void tst_WelcomeWidget::myAccount()
+{
+    QFETCH(QString, document);
+    QFETCH(bool, updated);
+    storePreviousAccount();
+    m_applications.running[SuiteApplications::SyncAgent] = true;
+    makeWidget();
+    m_welcome->slotMyAccountEvent(document);
+    const AccountCache account;
+    QCOMPARE(account.userName(), QString(updated ? "ann" : "old"));
+    QCOMPARE(account.firstName(), QString(updated ? "Ann" : "Old"));
+    QCOMPARE(account.ticketVector(), QString(updated ? "1\n2\n3\n4\n5\nann" : "old-ticket"));
+    QCOMPARE(account.downloadPreference(), updated);
+    // The account page does not sign anybody in or out.
+    QCOMPARE(account.userId(), QString("1"));
+    QCOMPARE(account.sessionId(), QString("old-session"));
+    QVERIFY(account.rememberMe());
+    using Notified = QList<QPair<SuiteApplications::Application, QString>>;
+    const Notified expected = updated ? Notified{{SuiteApplications::SyncAgent, notifyScript("AccountUpdateEvent")}}
+                                      : Notified();
+    QCOMPARE(m_applications.notified, expected);
+}
+
+void tst_WelcomeWidget::notificationsReachRunningClientsInOrder_data()
+{
+    QTest::addColumn<QList<int>>("running");
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<QList<int>>("reached");
+    const int editor = SuiteApplications::Editor;
+    const int organizer = SuiteApplications::Organizer;
+    const int kinetra = SuiteApplications::Kinetra;
+    const int syncAgent = SuiteApplications::SyncAgent;
+    QTest::newRow("all") << QList<int>{syncAgent, kinetra, editor, organizer} << -1
+                         << QList<int>{organizer, editor, kinetra, syncAgent};
+    QTest::newRow("none") << QList<int>() << -1 << QList<int>();
+    QTest::newRow("editor and sync agent") << QList<int>{syncAgent, editor} << -1 << QList<int>{editor, syncAgent};
+    QTest::newRow("kinetra and organizer") << QList<int>{kinetra, organizer} << -1
+                                           << QList<int>{organizer, kinetra};
+    QTest::newRow("one that fails keeps it from nobody else")
+        << QList<int>{editor, organizer, kinetra, syncAgent} << editor << QList<int>{organizer, kinetra, syncAgent};
+}
+
+void tst_WelcomeWidget::notificationsReachRunningClientsInOrder()
+{
+    QFETCH(QList<int>, running);
+    QFETCH(int, failing);
+    QFETCH(QList<int>, reached);
+    for (int application : running)
+        m_applications.running[application] = true;
+    m_applications.failNotify = failing;
+    makeWidget();
+    m_welcome->sendDMSNotificationToClients("SignedInEvent");
+    QList<int> order;
+    for (const auto &[application, script] : m_applications.notified) {
+        order.append(application);
+        QCOMPARE(script, notifyScript("SignedInEvent"));
+    }
+    QCOMPARE(order, reached);
+    QVERIFY(m_applications.sent.isEmpty());
+}
+
+void tst_WelcomeWidget::notificationMessageStaysInsideItsLiteral_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a quote") << "it's";
+    QTest::newRow("breaking out") << "'); evil(); ('";
+    QTest::newRow("backslash before the quote") << "\\'); evil(); //";
+    QTest::newRow("line break") << "a\n'); evil(); //";
+}
+
+// The clients evaluate the script: the message must come out as one string.
+void tst_WelcomeWidget::notificationMessageStaysInsideItsLiteral()
+{
+    QFETCH(QString, message);
+    m_applications.running[SuiteApplications::Organizer] = true;
+    makeWidget();
+    m_welcome->sendDMSNotificationToClients(message);
+    QCOMPARE(m_applications.notified.size(), 1);
+    const QString script = m_applications.notified.first().second;
+    QVERIFY2(script.startsWith("DMSUserEventNotify('"), qPrintable(script));
+    QJSEngine engine;
+    engine.evaluate("var heard = []; function DMSUserEventNotify(text) { heard.push(text); }"
+                    "function evil() { throw 'evil ran'; }");
+    const QJSValue result = engine.evaluate(script);
+    QVERIFY2(!result.isError(), qPrintable(result.toString()));
+    QCOMPARE(engine.evaluate("heard.length").toInt(), 1);
+    QCOMPARE(engine.evaluate("heard[0]").toString(), message);
+}
+
+void tst_WelcomeWidget::clientSignInTellsTheMovie_data()
+{
+    QTest::addColumn<QString>("site"); // the maker's web site; empty: the default
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QList<Call>>("calls");
+    const QList<Call> account{{"WelcomScreenHost_setAccountInfo", "true", "ann", "t1\nt2", "42", "plus", "P1Y"}};
+    QTest::newRow("signed in") << "" << "SignedInEvent"
+                               << QList<Call>{{"WelcomeScreenHost_setTibboServerURL", "accounts.test"},
+                                              {"WelcomeScreenHost_setKelvoServerURL", "www.velmor.example"}}
+            + account + QList<Call>{{"WelcomeScreen_HandleDMSNotification", "SignedInEvent"}};
+    QTest::newRow("signed in, no commerce host")
+        << "not an address" << "SignedInEvent"
+        << QList<Call>{{"WelcomeScreenHost_setTibboServerURL", "accounts.test"}} + account
+            + QList<Call>{{"WelcomeScreen_HandleDMSNotification", "SignedInEvent"}};
+    QTest::newRow("signed out") << "" << "SignedOutEvent"
+                                << QList<Call>{{"WelcomeScreen_HandleDMSNotification", "SignedOutEvent"}};
+    QTest::newRow("case matters") << "" << "signedinevent"
+                                  << QList<Call>{{"WelcomeScreen_HandleDMSNotification", "signedinevent"}};
+}
+
+void tst_WelcomeWidget::clientSignInTellsTheMovie()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, event);
+    QFETCH(QList<Call>, calls);
+    if (!site.isEmpty()) {
+        PtSettingsLM web("SOFTWARE\\Velmor\\Ombrex Dravia\\9.0\\Web");
+        web.setValue("Site", site);
+    }
+    {
+        AccountCache account;
+        account.setRememberMe(true);
+        account.setUserName("ann");
+        account.setTicketVector("t1\nt2");
+        account.setUserId("42");
+        account.setMembershipType("plus");
+        account.setMembershipDuration("P1Y");
+        account.setAccountServerHost("accounts.test");
+        QVERIFY(account.save());
+    }
+    m_applications.running[SuiteApplications::Organizer] = true;
+    makeWidget();
+    initialise();
+    m_welcome->membershipEvent(event);
+    QCOMPARE(takeCalls(m_welcome->containerPlayer()), calls);
+    QVERIFY(m_applications.notified.isEmpty()); // clients are not told back
+}
+
+void tst_WelcomeWidget::startupBatchCarriesTheCachedAccount()
+{
+    m_applications.running[SuiteApplications::Editor] = true;
+    makeWidget();
+    initialise();
+    m_welcome->slotSigninEvent(resultDocument({{"signin", "success"},
+                                               {"user_name", "ann"},
+                                               {"first_name", "Ann"},
+                                               {"user_id", "42"},
+                                               {"ticket_vector", "1\n2\n3\n4\n5"},
+                                               {"tibbo_server_url", "accounts.test"},
+                                               {"kelvo_server_url", "shop.test"}}));
+    m_welcome->slotCacheLoginInformationToRegistry("plus", "P1Y");
+    m_welcome->slotSetCurrentDynamicPodFileName("pod7.xml");
+    m_welcome->slotSetLastAccountCreateAttemptDate("2024-05-01");
+    QCOMPARE(takeCalls(m_welcome->containerPlayer()),
+             (QList<Call>{{"logMessagePodEvent", "pod7.xml", "view"},
+                          {"WS_setLastAccountCreateAttemptDate", "2024-05-01"}}));
+    QCOMPARE(AccountCache().lastAccountCreateAttemptDate(), QString("2024-05-01"));
+
+    // The next start.
+    m_window.reset();
+    makeWidget();
+    m_welcome->slotKinemoInit(true, 40, 760, 8, 790, 32);
+    m_welcome->slotPodPlayer_Created();
+    const QList<Call> calls = takeCalls(m_welcome->containerPlayer());
+    QCOMPARE(find(calls, "WelcomeScreenHost_setTibboServerURL").value(1), QVariant("accounts.test"));
+    QCOMPARE(find(calls, "WelcomeScreenHost_setKelvoServerURL").value(1), QVariant("shop.test"));
+    QCOMPARE(find(calls, "WS_setLastAccountCreateAttemptDate").value(1), QVariant("2024-05-01"));
+    QCOMPARE(find(calls, "WelcomScreenHost_setAccountInfo").mid(1),
+             (QVariantList{"true", "ann", "1\n2\n3\n4\n5\nann", "42", "plus", "P1Y"}));
+    QCOMPARE(calls.last(), (Call{"WelcomScreenHost_setUserCachedInfo", "plus", "P1Y"}));
+    QDomDocument content;
+    QVERIFY(content.setContent(find(calls, "WelcomScreenHost_setDynamicContentFileList").value(1).toString()));
+    QCOMPARE(content.documentElement().firstChildElement("last_shown_pod_file_name").text(), QString("pod7.xml"));
+
+    // Forgotten: the movie is no longer given the cached membership.
+    m_welcome->slotForgetMeEvent(QString());
+    takeCalls(m_welcome->containerPlayer());
+    m_welcome->slotPodPlayer_Created();
+    const QList<Call> forgotten = takeCalls(m_welcome->containerPlayer());
+    QCOMPARE(find(forgotten, "WelcomScreenHost_setAccountInfo").value(1), QVariant("false"));
+    QCOMPARE(find(forgotten, "WelcomScreenHost_setUserCachedInfo"), Call());
 }
 
 QTEST_MAIN(tst_WelcomeWidget)

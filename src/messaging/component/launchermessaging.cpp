@@ -261,6 +261,33 @@ void sendToSyncAgent(const QString &command)
     Confluo::send(message, true, 0, {});
 }
 
+void sendScriptIfRunning(ScriptClient client, const QString &text)
+{
+    requireStarted();
+    QByteArray target;
+    switch (client) {
+    case ScriptClient::Organizer:
+        target = organizerSpecifier();
+        break;
+    case ScriptClient::Editor:
+        target = editorSpecifier();
+        break;
+    case ScriptClient::Kinetra:
+        target = kinetraSpecifier();
+        break;
+    case ScriptClient::SyncAgent:
+        target = syncAgentSpecifier();
+        break;
+    }
+    if (!isRunning(target))
+        return;
+    Confluo::Message message;
+    message.target = target;
+    message.body = text.toUtf8();
+    if (!Confluo::send(message, false, 0, {}))
+        throw std::runtime_error("the message could not be sent");
+}
+
 void restartSyncAgent()
 {
     sendToSyncAgent(QStringLiteral("RESTART"));

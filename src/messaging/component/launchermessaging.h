@@ -49,6 +49,13 @@ void sendScriptToEditor(const QString &script);
 void notifyEditorSnackInstalled();
 // Only when the sync agent runs: a command of type "Organizer_Trigger_Sync".
 void sendToSyncAgent(const QString &command);
+
+// The applications that hear of membership events.
+enum class ScriptClient { Organizer, Editor, Kinetra, SyncAgent };
+// Only when the client runs: sends text to it as a script, starting
+// nothing. Throws std::runtime_error when messaging is not started or the
+// message can be neither delivered nor queued.
+void sendScriptIfRunning(ScriptClient client, const QString &text);
 void restartSyncAgent();
 
 // The script that sendScriptToEditor evaluates.

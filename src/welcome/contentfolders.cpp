@@ -1,0 +1,18 @@
+#include "welcome/contentfolders.h"
+
+#include "launcher/installinfo.h"
+#include "localization/currentlocale.h"
+#include "platform/machinepaths.h"
+
+QString ApplicationMoviesFolder(bool membershipOn)
+{
+    QString folder = ProductDataFolder(true, false, true);
+    if (membershipOn)
+        folder += QLatin1String("Locale/") + LocaleUtil::CurrentLocale() + QLatin1Char('/');
+    return folder + QLatin1String("Application SWFs/");
+}
+
+QString ContentStagingFolder()
+{
+    return Platform::MachinePaths::temp() + QLatin1String("/WelcomeScreen/");
+}

@@ -1,0 +1,76 @@
+#include "welcome/kelvocheckoutswfplayer.h"
+
+#include "launcher/launchhelpers.h"
+#include "localization/zstringlookup.h"
+#include "player/qtkinemoplayer.h"
+#include "welcome/accountcache.h"
+#include "welcome/membershipstatus.h"
+#include "welcome/welcomewidget.h"
+
+#include <QBoxLayout>
+#include <QShortcut>
+
+namespace {
+
+const char LoaderPath[] = "/dravia-content/9.0/kelvo_swf_loader/KelvoSwfLoader.swf";
+constexpr QSize WindowSize(930, 530);
+
+} // namespace
+
+KelvoCheckoutSwfPlayer::KelvoCheckoutSwfPlayer(const QString &productOID, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , productOID(productOID)
+{
+    setObjectName(QStringLiteral("KelvoCheckoutSwfPlayer"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    resize(WindowSize);
+    setWindowTitle(ZStringToQString("$$$/UpgradeAccount/UpgradeAccountTitle=Upgrade Account"));
+
+    player = new QtKinemoPlayer(this);
+    player->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    player->setAttribute(Qt::WA_NoSystemBackground);
+    player->setPlayerMode(3);
+    player->loadMovie(0, loaderAddress(), 1);
+
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+
+    // Again now that the player exists, so that it starts at the window's size.
+    resize(WindowSize);
+    player->setBackgroundColor(50, 50, 50);
+
+    // The loader reports to the Welcome widget, which owns this window.
+    player->registerCallback(QStringLiteral("DoneWithUpgrade"), parent, QStringLiteral("slotDoneWithUpgrade"),
+                             QVariant());
+    player->registerCallback(QStringLiteral("RemoteSWFInitialized"), parent,
+                             QStringLiteral("slotRemoteSWFInitialized"), QVariant());
+    player->registerCallback(QStringLiteral("ShowMe"), parent, QStringLiteral("slotShowMe"), QVariant());
+
+    show();
+    layout->addWidget(player);
+}
+
+QString KelvoCheckoutSwfPlayer::loaderAddress()
+{
+    return CommerceContentServer() + QLatin1String(LoaderPath);
+}
+
+void KelvoCheckoutSwfPlayer::sendAccountInfo()
+{
+    const auto call = [this](const char *name, const QList<QVariant> &arguments) {
+        player->callFunction(name, &arguments);
+    };
+    // The membership state the Welcome widget was built with; asked afresh
+    // only for a window without one.
+    const auto *welcome = qobject_cast<const WelcomeWidget *>(parentWidget());
+    const QString clientId = welcome ? welcome->membershipStatus().effectiveClientId()
+                                     : QueryMembershipStatus().effectiveClientId();
+
+    const AccountCache account;
+    // A blank host is as good as none: the loader then keeps its own.
+    if (!account.accountServerHost().trimmed().isEmpty())
+        call("WelcomeScreenHost_setTibboServerURL", {account.accountServerHost()});
+    call("setClientId", {clientId});
+    call("setUserName", {account.userName(), productOID, workflowType});
+    call("WelcomeScreenHost_setTicketVector", {account.ticketVector()});
+}
