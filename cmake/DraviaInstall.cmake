@@ -8,9 +8,9 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
         CACHE PATH "The product folder" FORCE)
 endif()
 
-set(dravia_installed_programs dravia-launcher dravia-suite-app dravia-caps)
+set(dravia_installed_programs dravia-launcher dravia-suite-app dravia-caps dravia-reg dravia-account-service)
 # Loaded at run time by path from the executable's folder, not linked.
-set(dravia_installed_runtimes kinemplay velmor_caps)
+set(dravia_installed_runtimes kinemplay velmor_caps dms)
 
 set_target_properties(${dravia_installed_programs} ${dravia_installed_runtimes} PROPERTIES
     INSTALL_RPATH "$ORIGIN")

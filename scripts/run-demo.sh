@@ -20,13 +20,23 @@ for specifier in zaveditor-9.0 zavorganizer-9.0 draviasyncagent-3.0-en_us; do
     "$product_dir/dravia-caps" register "$specifier" --exe "$product_dir/dravia-suite-app" \
         --set DisplayName="Stand-in $specifier"
 done
-# The sample pods go where the Welcome Screen looks for them: the product's
-# common data folder, per locale (the demo's locale is en_us).
-pods_dir="$DRAVIA_ROOT/ProgramData/Velmor/Ombrex Dravia/9.0/Locale/en_us/Welcome Screen Pods"
-if [ -d build/bin/Pods ]; then
-    mkdir -p "$pods_dir"
-    cp -R build/bin/Pods/. "$pods_dir/"
-fi
+# The membership library serves the Welcome Screen's pods from its content
+# source; the launcher downloads them in the background on its first start.
+content_source="$DRAVIA_ROOT/ProgramData/Velmor/DMS/ContentSource"
+rm -rf "$content_source"
+mkdir -p "$(dirname "$content_source")"
+cp -R build/bin/DMS/ContentSource "$content_source"
+# A local account service answers the Welcome Screen's sign-in; demo/demo123
+# is a premium member.
+accounts="$DRAVIA_ROOT/accounts.json"
+"$product_dir/dravia-account-service" --accounts "$accounts" --add-user demo demo123 Dana premium 2>/dev/null || true
+port_file="$DRAVIA_ROOT/account-service.port"
+rm -f "$port_file"
+"$product_dir/dravia-account-service" --accounts "$accounts" --port 0 --port-file "$port_file" >/dev/null &
+account_service=$!
+trap 'kill $account_service 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
+"$product_dir/dravia-reg" add 'HKCU\software\velmor\Orvane' ServerDomainName REG_SZ "http://127.0.0.1:$(cat "$port_file")"
 # The demo has no service manager of its own to talk to.
 export DRAVIA_SERVICE_CONTROL=${DRAVIA_SERVICE_CONTROL:-true}
-exec "$product_dir/dravia-launcher" "$@"
+"$product_dir/dravia-launcher" "$@"

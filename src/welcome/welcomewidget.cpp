@@ -277,10 +277,11 @@ void WelcomeWidget::slotShowUpdateRequiredAlert()
                                      "(Help>Updates...) or by checking the Velmor website at ")
                         + MakerWebSite() + QLatin1Char('.'),
                     QMessageBox::NoButton, window());
-    QPushButton *update = box.addButton(ZStringToQString("$$$/PtZString/Update=Update"), QMessageBox::AcceptRole);
-    box.addButton(ZStringToQString("$$$/PtZString/Cancel=Cancel"), QMessageBox::RejectRole);
+    // One role for both keeps Update first on every desktop, and leaves the
+    // box without an escape button.
+    QPushButton *update = box.addButton(ZStringToQString("$$$/PtZString/Update=Update"), QMessageBox::ActionRole);
+    box.addButton(ZStringToQString("$$$/PtZString/Cancel=Cancel"), QMessageBox::ActionRole);
     box.setDefaultButton(update);
-    box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
     box.exec();
     if (box.clickedButton() == update)
         OpenUrl(window(), MakerWebSite() + QLatin1String("/go/zav_backcompatible"), true);

@@ -78,3 +78,4 @@ template<int count> struct SlotTable
 
     Dms::Slot slots[count];
 };
+static_assert(sizeof(SlotTable<16>) == 16 * sizeof(Dms::Slot), "a table is its slots, one pointer each");

@@ -50,6 +50,9 @@ void tst_Installation::layout_data()
     QTest::newRow("configuration store") << "libvelmor_caps.so" << false;
     QTest::newRow("suite stand-in") << "dravia-suite-app" << true;
     QTest::newRow("store tool") << "dravia-caps" << true;
+    QTest::newRow("membership library") << "libdms.so" << false;
+    QTest::newRow("registry tool") << "dravia-reg" << true;
+    QTest::newRow("account service") << "dravia-account-service" << true;
     QTest::newRow("Welcome movie") << "Required/WelcomeScreenContainer.swf" << false;
     QTest::newRow("pod player") << "Required/PodPlayer.swf" << false;
     QTest::newRow("credits") << "Required/credits.txt" << false;

@@ -3,6 +3,7 @@
 #include "launcher/startupapp.h"
 #include "platform/privateprofile.h"
 #include "platform/windowtable.h"
+#include "suitejournal.h"
 #include "testroot.h"
 
 #include <QDir>
@@ -346,15 +347,7 @@ void tst_Startup::registerSuiteApp(const QString &specifier)
 
 QList<QJsonObject> tst_Startup::journal() const
 {
-    QFile file(m_root->filePath("journal.jsonl"));
-    QList<QJsonObject> entries;
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (!line.isEmpty())
-                entries.append(QJsonDocument::fromJson(line).object());
-        }
-    }
-    return entries;
+    return ReadSuiteJournal(m_root->filePath("journal.jsonl"));
 }
 
 void tst_Startup::directStartSendsTheScript_data()

@@ -1,8 +1,11 @@
 #include "player/qtkinemoplayer.h"
+#include "moviedriver.h"
 #include "testroot.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +13,6 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -24,37 +26,6 @@
 
 namespace {
 
-QString requiredFile(const QString &name)
-{
-    return QCoreApplication::applicationDirPath() + QLatin1String("/Required/") + name;
-}
-
-void moveMouse(QWidget *widget, QPoint at)
-{
-    QMouseEvent move(
-        QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-}
-
-void click(QWidget *widget, QPoint at)
-{
-    moveMouse(widget, at);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-}
-
-QImage settledGrab(QWidget &widget, QRect area)
-{
-    QImage last = widget.grab(area).toImage();
-    for (int i = 0; i < 60; ++i) {
-        QTest::qWait(50);
-        const QImage next = widget.grab(area).toImage();
-        if (next == last)
-            return next;
-        last = next;
-    }
-    return last;
-}
-
 bool hasDrawing(const QImage &image)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -64,24 +35,6 @@ bool hasDrawing(const QImage &image)
         }
     }
     return false;
-}
-
-// The click points the movie documents at its top.
-QHash<QString, QPoint> documentedPoints()
-{
-    QHash<QString, QPoint> points;
-    QFile movie(requiredFile(QStringLiteral("WelcomeScreenContainer.swf")));
-    if (!movie.open(QIODevice::ReadOnly | QIODevice::Text))
-        return points;
-    static const QRegularExpression point(QStringLiteral("([A-Za-z][\\w .'-]*?):\\s*\\((\\d+), (\\d+)\\)"));
-    while (!movie.atEnd()) {
-        const QString line = QString::fromUtf8(movie.readLine());
-        if (!line.startsWith(QLatin1String("//")))
-            break;
-        for (const QRegularExpressionMatch &match : point.globalMatch(line))
-            points.insert(match.captured(1).trimmed(), QPoint(match.captured(2).toInt(), match.captured(3).toInt()));
-    }
-    return points;
 }
 
 // The direct children of a result document's <result>, by tag; empty when
@@ -528,8 +481,8 @@ void tst_WelcomeAccount::unreachableServiceShowsNetworkError()
     QVERIFY(m_host->of("signinEventHandler").isEmpty());
     QVERIFY(m_host->of("WS_CacheLoginInformationToRegistry").isEmpty());
 
-    // With the service back on that address, the same panel signs in.
-    // (A fresh service takes a fresh port: the movie is told again.)
+    // What was typed survives: once a service answers (on a fresh port the
+    // movie is told of), the same panel signs in with one more click.
     QVERIFY(m_service->start());
     callWelcome("WelcomeScreenHost_setTibboServerURL", { m_service->address() });
     clickPoint("Sign-in button");

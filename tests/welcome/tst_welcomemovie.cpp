@@ -1,4 +1,5 @@
 #include "player/qtkinemoplayer.h"
+#include "moviedriver.h"
 #include "testroot.h"
 
 #include <QApplication>
@@ -20,11 +21,6 @@
 
 namespace {
 
-QString requiredFile(const QString &name)
-{
-    return QCoreApplication::applicationDirPath() + QLatin1String("/Required/") + name;
-}
-
 // A player that counts its runtime's blits: a still movie asks for none.
 class CountingPlayer : public QtKinemoPlayer
 {
@@ -38,36 +34,6 @@ protected:
         return QtKinemoPlayer::blitRect(x, y, width, height);
     }
 };
-
-// Sent directly: moving the pointer of the offscreen platform sends nothing.
-void moveMouse(QWidget *widget, QPoint at)
-{
-    QMouseEvent move(
-        QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-}
-
-// The pointer arrives before it presses, as a user's does; Qt Quick tracks
-// hover from the moves alone.
-void click(QWidget *widget, QPoint at)
-{
-    moveMouse(widget, at);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-}
-
-// The frame once the movie stopped changing.
-QImage settledGrab(QWidget &widget)
-{
-    QImage last = widget.grab().toImage();
-    for (int i = 0; i < 60; ++i) {
-        QTest::qWait(50);
-        const QImage next = widget.grab().toImage();
-        if (next == last)
-            return next;
-        last = next;
-    }
-    return last;
-}
 
 // Rows of `rect` that hold more than one colour: something was drawn there.
 QList<int> rowsWithDrawing(const QImage &image, QRect rect)
@@ -83,24 +49,6 @@ QList<int> rowsWithDrawing(const QImage &image, QRect rect)
         }
     }
     return rows;
-}
-
-// The click points the movie documents at its top.
-QHash<QString, QPoint> documentedPoints()
-{
-    QHash<QString, QPoint> points;
-    QFile movie(requiredFile(QStringLiteral("WelcomeScreenContainer.swf")));
-    if (!movie.open(QIODevice::ReadOnly | QIODevice::Text))
-        return points;
-    static const QRegularExpression point(QStringLiteral("([A-Za-z][\\w .'-]*?):\\s*\\((\\d+), (\\d+)\\)"));
-    while (!movie.atEnd()) {
-        const QString line = QString::fromUtf8(movie.readLine());
-        if (!line.startsWith(QLatin1String("//")))
-            break;
-        for (const QRegularExpressionMatch &match : point.globalMatch(line))
-            points.insert(match.captured(1).trimmed(), QPoint(match.captured(2).toInt(), match.captured(3).toInt()));
-    }
-    return points;
 }
 
 // key (the part after the last '/') -> text, from a locale's dictionary source.

@@ -2,6 +2,7 @@
 // loader movie comes from a local web server standing in for the commerce
 // content server, and the loader's reports reach the widget and the
 // Welcome movie.
+#include "recordedcalls.h"
 #include "testroot.h"
 
 #include "launcher/launcherfolders.h"
@@ -30,19 +31,6 @@ namespace {
 
 const char LoaderPath[] = "/dravia-content/9.0/kelvo_swf_loader/KelvoSwfLoader.swf";
 const char WebSettingsPath[] = "SOFTWARE\\Velmor\\Ombrex Dravia\\9.0\\Web";
-
-using Call = QVariantList; // the function's name, then its arguments
-
-QList<Call> takeCalls(QtKinemoPlayer *player)
-{
-    QDomDocument answer;
-    answer.setContent(player->callFunction("takeCalls", nullptr));
-    const QJsonArray calls = QJsonDocument::fromJson(answer.documentElement().text().toUtf8()).array();
-    QList<Call> taken;
-    for (const QJsonValue &call : calls)
-        taken.append(call.toArray().toVariantList());
-    return taken;
-}
 
 // Has the loader movie make one of its reports to the host.
 void report(KelvoCheckoutSwfPlayer *window, const char *name)

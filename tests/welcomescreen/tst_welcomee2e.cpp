@@ -1,6 +1,7 @@
 // The launcher with the real Welcome movie, as a user meets it: EDIT is
 // clicked, the stand-in Editor starts, reports its status words to the
 // screen and that it has launched, and the launcher closes and exits.
+#include "suitejournal.h"
 #include "testroot.h"
 
 #include <QDir>
@@ -52,15 +53,7 @@ void tst_WelcomeE2E::cleanup()
 
 QList<QJsonObject> tst_WelcomeE2E::journal() const
 {
-    QFile file(m_root->filePath("journal.jsonl"));
-    QList<QJsonObject> entries;
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (!line.isEmpty())
-                entries.append(QJsonDocument::fromJson(line).object());
-        }
-    }
-    return entries;
+    return ReadSuiteJournal(m_root->filePath("journal.jsonl"));
 }
 
 QByteArray tst_WelcomeE2E::debugLog() const

@@ -1,6 +1,7 @@
 // The Welcome widget with movies that record what the host tells them:
 // the start-up batch, dragging, showing the window, requests, the launch
 // status and the membership account events.
+#include "recordedcalls.h"
 #include "testroot.h"
 
 #include "launcher/dialogautodismiss.h"
@@ -59,19 +60,6 @@ public:
     QList<QPair<Application, QString>> notified;
     int flushes = 0;
 };
-
-using Call = QVariantList; // the function's name, then its arguments
-
-QList<Call> takeCalls(QtKinemoPlayer *player)
-{
-    QDomDocument answer;
-    answer.setContent(player->callFunction("takeCalls", nullptr));
-    const QJsonArray calls = QJsonDocument::fromJson(answer.documentElement().text().toUtf8()).array();
-    QList<Call> taken;
-    for (const QJsonValue &call : calls)
-        taken.append(call.toArray().toVariantList());
-    return taken;
-}
 
 QStringList names(const QList<Call> &calls)
 {
@@ -167,6 +155,7 @@ private Q_SLOTS:
     void preferencesAreStored();
     void dynamicContentListsXmlEntries();
     void missingMovieAlertsAndCloses();
+    void updateRequiredAlertFollowsTheWindow();
     void signinStoresTheAccount();
     void signinVariants_data();
     void signinVariants();
@@ -1092,6 +1081,23 @@ void tst_WelcomeWidget::startupBatchCarriesTheCachedAccount()
     const QList<Call> forgotten = takeCalls(m_welcome->containerPlayer());
     QCOMPARE(find(forgotten, "WelcomScreenHost_setAccountInfo").value(1), QVariant("false"));
     QCOMPARE(find(forgotten, "WelcomScreenHost_setUserCachedInfo"), Call());
+}
+
+void tst_WelcomeWidget::updateRequiredAlertFollowsTheWindow()
+{
+    MembershipStatus membership;
+    membership.updateRequired = true;
+    membership.membershipOn = false;
+    makeWidget(membership);
+    QVERIFY(m_welcome->isMembershipDisabled());
+    QCoreApplication::processEvents();
+    QCOMPARE(debugLog(), QByteArray()); // not before the window shows
+    m_welcome->slotShowWindow(true);
+    QTRY_VERIFY(debugLog().contains("dialog: Update Required: "));
+    QVERIFY(debugLog().contains("Dravia membership services require an update to Ombrex Dravia. Please update Dravia "
+                                "using the Velmor Update Manager (Help>Updates...) or by checking the Velmor website "
+                                "at https://www.velmor.example.\n"));
+    QVERIFY(m_window->isVisible());
 }
 
 QTEST_MAIN(tst_WelcomeWidget)

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPoint>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWidget>
+
+// Driving the Welcome movies in player widgets as a user would.
+
+// A movie of the build's "Required" folder.
+inline QString requiredFile(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1String("/Required/") + name;
+}
+
+// Sent directly: moving the pointer of the offscreen platform sends nothing.
+inline void moveMouse(QWidget *widget, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+// The pointer arrives before it presses, as a user's does; Qt Quick tracks
+// hover from the moves alone.
+inline void click(QWidget *widget, QPoint at)
+{
+    moveMouse(widget, at);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+}
+
+// The frame (or part of it) once the movie stopped changing.
+inline QImage settledGrab(QWidget &widget, QRect area = QRect(QPoint(0, 0), QSize(-1, -1)))
+{
+    QImage last = widget.grab(area).toImage();
+    for (int i = 0; i < 60; ++i) {
+        QTest::qWait(50);
+        const QImage next = widget.grab(area).toImage();
+        if (next == last)
+            return next;
+        last = next;
+    }
+    return last;
+}
+
+// The click points the Welcome movie documents at its top.
+inline QHash<QString, QPoint> documentedPoints()
+{
+    QHash<QString, QPoint> points;
+    QFile movie(requiredFile(QStringLiteral("WelcomeScreenContainer.swf")));
+    if (!movie.open(QIODevice::ReadOnly | QIODevice::Text))
+        return points;
+    static const QRegularExpression point(QStringLiteral("([A-Za-z][\\w .'-]*?):\\s*\\((\\d+), (\\d+)\\)"));
+    while (!movie.atEnd()) {
+        const QString line = QString::fromUtf8(movie.readLine());
+        if (!line.startsWith(QLatin1String("//")))
+            break;
+        for (const QRegularExpressionMatch &match : point.globalMatch(line))
+            points.insert(match.captured(1).trimmed(), QPoint(match.captured(2).toInt(), match.captured(3).toInt()));
+    }
+    return points;
+}
