@@ -65,3 +65,61 @@ inline QHash<QString, QPoint> documentedPoints()
     }
     return points;
 }
+
+#include "player/qtkinemoplayer.h"
+
+#include <QObject>
+#include <QVariant>
+
+// A call a movie made to a test host.
+struct HostCall
+{
+    QString name;
+    QVariantList args;
+};
+
+// A test host's record of the calls a movie made. Subclasses declare one
+// slot per host function, with the argument types the real host declares,
+// so that a call with a wrong type is dropped here as it would be there.
+class HostCallLog : public QObject
+{
+public:
+    QList<HostCall> calls;
+
+    // The argument lists of every call of `name`.
+    QList<QVariantList> of(const QString &name) const
+    {
+        QList<QVariantList> found;
+        for (const HostCall &call : calls) {
+            if (call.name == name)
+                found.append(call.args);
+        }
+        return found;
+    }
+    qsizetype indexOf(const QString &name) const
+    {
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            if (calls[i].name == name)
+                return i;
+        }
+        return -1;
+    }
+    qsizetype indexOf(const QString &name, const QVariantList &args) const
+    {
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            if (calls[i].name == name && calls[i].args == args)
+                return i;
+        }
+        return -1;
+    }
+
+protected:
+    // Registers each (movie function, slot) pair on the player.
+    template <size_t N>
+    void registerOn(QtKinemoPlayer &player, const char *const (&functions)[N][2])
+    {
+        for (const auto &function : functions)
+            player.registerCallback(QLatin1String(function[0]), this, QLatin1String(function[1]), QVariant());
+    }
+    void add(const char *name, const QVariantList &args) { calls.append({QString::fromLatin1(name), args}); }
+};

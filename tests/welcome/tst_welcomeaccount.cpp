@@ -176,39 +176,13 @@ private:
     QString m_log;
 };
 
-struct HostCall
-{
-    QString name;
-    QVariantList args;
-};
-
 } // namespace
 
 // Stands in for the host's account slots, with the host's argument types.
-class AccountHost : public QObject
+class AccountHost : public HostCallLog
 {
     Q_OBJECT
 public:
-    QList<HostCall> calls;
-
-    QList<QVariantList> of(const QString &name) const
-    {
-        QList<QVariantList> found;
-        for (const HostCall &call : calls) {
-            if (call.name == name)
-                found.append(call.args);
-        }
-        return found;
-    }
-    qsizetype indexOf(const QString &name) const
-    {
-        for (qsizetype i = 0; i < calls.size(); ++i) {
-            if (calls[i].name == name)
-                return i;
-        }
-        return -1;
-    }
-
     void attach(QtKinemoPlayer &player)
     {
         static const char *const functions[][2] = {
@@ -223,8 +197,7 @@ public:
             { "setLastAccountCreateAttemptDate", "setLastAccountCreateAttemptDate" },
             { "WSLaunchUpgradeAccount", "launchUpgradeAccount" },
         };
-        for (const auto &function : functions)
-            player.registerCallback(QLatin1String(function[0]), this, QLatin1String(function[1]), QVariant());
+        registerOn(player, functions);
     }
 
 public Q_SLOTS:
@@ -241,9 +214,6 @@ public Q_SLOTS:
     }
     void setLastAccountCreateAttemptDate(const QString &date) { add("setLastAccountCreateAttemptDate", { date }); }
     void launchUpgradeAccount(int workflowType) { add("WSLaunchUpgradeAccount", { workflowType }); }
-
-private:
-    void add(const char *name, const QVariantList &args) { calls.append({ QString::fromLatin1(name), args }); }
 };
 
 class tst_WelcomeAccount : public QObject

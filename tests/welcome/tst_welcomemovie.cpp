@@ -78,41 +78,15 @@ QString contentDocument(const QString &root, const QString &lastShown, const QSt
         + QLatin1String("</filelist></dynamic_content_info>");
 }
 
-struct HostCall
-{
-    QString name;
-    QVariantList args;
-};
-
 } // namespace
 
 // Stands in for the host: one slot per host function with the argument
 // types the host declares, so that a call with a wrong type is dropped
 // here as it would be there.
-class HostRecorder : public QObject
+class HostRecorder : public HostCallLog
 {
     Q_OBJECT
 public:
-    QList<HostCall> calls;
-
-    QList<QVariantList> of(const QString &name) const
-    {
-        QList<QVariantList> found;
-        for (const HostCall &call : calls) {
-            if (call.name == name)
-                found.append(call.args);
-        }
-        return found;
-    }
-    qsizetype indexOf(const QString &name, const QVariantList &args) const
-    {
-        for (qsizetype i = 0; i < calls.size(); ++i) {
-            if (calls[i].name == name && calls[i].args == args)
-                return i;
-        }
-        return -1;
-    }
-
     void attach(QtKinemoPlayer &player)
     {
         static const char *const functions[][2] = {
@@ -134,8 +108,7 @@ public:
             { "WS_SetCurrentDynamicPodFileName", "setCurrentPod" },
             { "PodEventDispatched", "podEventDispatched" },
         };
-        for (const auto &function : functions)
-            player.registerCallback(QLatin1String(function[0]), this, QLatin1String(function[1]), QVariant());
+        registerOn(player, functions);
     }
 
 public Q_SLOTS:
@@ -165,9 +138,6 @@ public Q_SLOTS:
     {
         add("PodEventDispatched", { type, otherData });
     }
-
-private:
-    void add(const char *name, const QVariantList &args) { calls.append({ QString::fromLatin1(name), args }); }
 };
 
 class tst_WelcomeMovie : public QObject
