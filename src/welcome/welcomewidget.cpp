@@ -317,13 +317,18 @@ void WelcomeWidget::launchTarget(int code)
     }
 }
 
+const char *WelcomeWidget::launchingFunction(SuiteApplications::Application application)
+{
+    return application == SuiteApplications::Editor ? "WSHostSetEditorLaunching" : "WSHostSetOrganizerLaunching";
+}
+
 void WelcomeWidget::setLaunching(SuiteApplications::Application application, bool launching)
 {
     const bool editor = application == SuiteApplications::Editor;
     bool &flag = editor ? editorLaunching : organizerLaunching;
     int &pollTimer = editor ? editorPollTimer : organizerPollTimer;
     flag = launching;
-    callMovie(editor ? "WSHostSetEditorLaunching" : "WSHostSetOrganizerLaunching", {launching});
+    callMovie(launchingFunction(application), {launching});
     if (launching && !pollTimer) {
         pollTimer = startTimer(1500);
     } else if (!launching && pollTimer) {

@@ -124,6 +124,9 @@ private:
     void requestApplication(SuiteApplications::Application application, int code);
     void setLaunching(SuiteApplications::Application application, bool launching);
     void launched(SuiteApplications::Application application);
+    void pollApplication(SuiteApplications::Application application);
+    // The movie function that shows or ends an application's launching state.
+    static const char *launchingFunction(SuiteApplications::Application application);
     void logMessagePodEvent(const QString &podFileName, const QString &event);
     int quickLaunchApp() const;
 

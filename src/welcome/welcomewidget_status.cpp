@@ -145,21 +145,24 @@ void WelcomeWidget::timerEvent(QTimerEvent *event)
 
 void WelcomeWidget::slotPollOrganizer()
 {
-    // Only a running application answers; asking a starting one would wait.
-    if (!applications->isRunning(SuiteApplications::Organizer) || !applications->isIdle(SuiteApplications::Organizer))
-        return;
-    callMovie("WSHostSetOrganizerLaunching", {false});
-    bringLauncherToFront();
-    killTimer(organizerPollTimer);
-    organizerPollTimer = 0;
+    pollApplication(SuiteApplications::Organizer);
 }
 
 void WelcomeWidget::slotPollEditor()
 {
-    if (!applications->isRunning(SuiteApplications::Editor) || !applications->isIdle(SuiteApplications::Editor))
+    pollApplication(SuiteApplications::Editor);
+}
+
+// The application went idle: its start is over for the screen, though the
+// launching flag waits for its "launched_…" report.
+void WelcomeWidget::pollApplication(SuiteApplications::Application application)
+{
+    // Only a running application answers; asking a starting one would wait.
+    if (!applications->isRunning(application) || !applications->isIdle(application))
         return;
-    callMovie("WSHostSetEditorLaunching", {false});
+    callMovie(launchingFunction(application), {false});
     bringLauncherToFront();
-    killTimer(editorPollTimer);
-    editorPollTimer = 0;
+    int &pollTimer = application == SuiteApplications::Editor ? editorPollTimer : organizerPollTimer;
+    killTimer(pollTimer);
+    pollTimer = 0;
 }
