@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -188,8 +189,17 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
 
     uint32_t startupApp = StartupWelcomeScreen;
     ReadStartupApp(&startupApp);
-    if (messaging.init)
-        messaging.init();
+    if (messaging.init) {
+        // Without messaging the launcher still shows the Welcome Screen; a
+        // direct start then fails visibly, as any other failed start.
+        try {
+            messaging.init();
+        } catch (const std::exception &error) {
+            Platform::debugOutput(QStringLiteral("main: messaging cannot start: %1\n").arg(QString::fromUtf8(error.what())));
+        } catch (...) {
+            Platform::debugOutput(QStringLiteral("main: messaging cannot start\n"));
+        }
+    }
 
     bool subLaunch = true;
     const QList<QString> files = CommandLineFiles(app.arguments(), &subLaunch);

@@ -31,6 +31,11 @@ SoString BaseInterAppStream::take()
     return std::exchange(m_input, SoString());
 }
 
+bool BaseInterAppStream::send(const SoString &targetSpecifier, const SoString &text)
+{
+    return write(targetSpecifier, text) == WriteResult::Written;
+}
+
 SoString BaseInterAppStream::mailslotName(const SoString &specifier) const
 {
     return m_prefix + specifier;

@@ -33,11 +33,22 @@ public:
     // The bytes read so far, which are then gone from the stream.
     virtual SoString take();
 
+    // What became of a write.
+    enum class WriteResult {
+        Written,
+        NotRunning, // nobody owns the target's mailslot
+        Full,       // the target runs but has no room now; worth a retry
+        TooLarge,   // larger than any mailslot carries; never worth a retry
+        Failed,
+    };
+
     // True when this process created the stream's mailslot.
     virtual bool isOpen() const = 0;
-    // Writes text as one message into the mailslot of the target; true only
-    // when every byte went out. Sending needs no open mailslot of our own.
-    virtual bool send(const SoString &targetSpecifier, const SoString &text) = 0;
+    // Writes text as one message into the mailslot of the target without
+    // waiting. Writing needs no open mailslot of our own.
+    virtual WriteResult write(const SoString &targetSpecifier, const SoString &text) = 0;
+    // write(), true only when every byte went out.
+    virtual bool send(const SoString &targetSpecifier, const SoString &text);
     // Reads exactly one waiting message into the input; true when a whole
     // message was read. Never waits.
     virtual bool poll() = 0;

@@ -12,9 +12,11 @@ namespace ScObjects {
 
 using ConfluoData::ThreadValues;
 
-ConfluoSetupThread::ConfluoSetupThread(const SoString &specifier, const QStringList &arguments)
+ConfluoSetupThread::ConfluoSetupThread(const SoString &specifier, const QStringList &arguments,
+                                       CommandLineIdentity identity)
     : m_specifier(specifier)
     , m_arguments(arguments)
+    , m_identity(identity)
 {
 }
 
@@ -26,7 +28,7 @@ std::shared_ptr<ConfluoContext> ConfluoSetupThread::setUp()
 
     Confluo::Specifier own(m_specifier);
     const QStringList arguments = m_arguments.mid(1);
-    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+    for (qsizetype i = 0; m_identity == CommandLineIdentity::Obeyed && i + 1 < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("-specifier"))
             own = Confluo::Specifier(arguments[i + 1].toUtf8());
         else if (arguments[i] == QLatin1String("-instance"))

@@ -19,8 +19,14 @@ class ConfluoContext;
 class ConfluoSetupThread : public Thread
 {
 public:
+    // Whether "-specifier" and "-instance" on the command line may change
+    // the own specifier: they do for applications that a connector starts;
+    // a program whose identity is its own ignores them.
+    enum class CommandLineIdentity { Obeyed, Ignored };
+
     // arguments: the process's arguments, the program first.
-    ConfluoSetupThread(const SoString &specifier, const QStringList &arguments);
+    ConfluoSetupThread(const SoString &specifier, const QStringList &arguments,
+                       CommandLineIdentity identity = CommandLineIdentity::Obeyed);
 
     // Runs the setup on the calling thread; the context, or null when the
     // specifier is not valid (status() is then "INVALIDSPEC").
@@ -38,6 +44,7 @@ public:
 private:
     SoString m_specifier;
     QStringList m_arguments;
+    CommandLineIdentity m_identity;
     SoString m_status;
     std::shared_ptr<ConfluoContext> m_context;
 };

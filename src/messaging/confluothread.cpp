@@ -1,5 +1,6 @@
 #include "messaging/confluothread.h"
 
+#include "messaging/clock.h"
 #include "messaging/confluocontext.h"
 #include "messaging/controlping.h"
 #include "messaging/message.h"
@@ -137,9 +138,25 @@ void ConfluoThread::answerControl()
         return;
     auto *main = static_cast<ThreadMainMsgHandler *>(handler("MAIN"));
     while (m_control->hasPending() && m_control->poll()) {
+        const qint64 asker = m_control->lastSenderProcess();
         for (const auto &message : Confluo::Message::readAll(m_control->take()))
-            main->handle(*message);
+            main->handle(*message, asker);
     }
+}
+
+void ConfluoThread::recordPing(const SoString &asker, const SoString &key)
+{
+    const ObjectLock lock(*this);
+    ++m_pings.answered;
+    m_pings.lastAsker = asker;
+    m_pings.lastKey = key;
+    m_pings.lastAt = Clock::now();
+}
+
+ConfluoThread::PingData ConfluoThread::pingData() const
+{
+    const ObjectLock lock(*this);
+    return m_pings;
 }
 
 qint64 ConfluoThread::averagePumpInterval() const

@@ -54,6 +54,17 @@ public:
 
     // One pass: control requests, then every context's queues.
     void pumpOnce();
+    // The control requests this thread has answered.
+    struct PingData
+    {
+        quint64 answered = 0;
+        SoString lastAsker;
+        SoString lastKey;
+        quint64 lastAt = 0; // seconds since 1970; 0 before the first
+    };
+    void recordPing(const SoString &asker, const SoString &key);
+    PingData pingData() const;
+
     // Pump statistics, in milliseconds.
     qint64 averagePumpInterval() const;
     qint64 lastPumpAgo() const;
@@ -79,6 +90,7 @@ private:
     std::atomic<bool> m_stop{false};
     QMap<SoString, std::shared_ptr<ThreadMsgHandler>> m_handlers;
     std::function<void()> m_raise;
+    PingData m_pings;
     qint64 m_lastPumpMs = 0;
     qint64 m_averageIntervalMs = 0;
 };

@@ -1,5 +1,6 @@
 #include "messaging/controlping.h"
 
+#include "messaging/clock.h"
 #include "messaging/confluoconnector.h"
 #include "messaging/confluothread.h"
 #include "messaging/interappstream.h"
@@ -7,9 +8,10 @@
 #include "messaging/specifier.h"
 
 #include <QDeadlineTimer>
-#include <mutex>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include <mutex>
 #include <poll.h>
 
 namespace ScObjects::ControlPing {
@@ -26,28 +28,51 @@ std::mutex &askMutex()
     return mutex;
 }
 
-std::optional<Answer> takeAnswer(InterAppStream &stream, const SoString &id)
+struct AskRecords
+{
+    std::mutex mutex;
+    AskRecord last;
+};
+
+AskRecords &askRecords()
+{
+    static AskRecords records;
+    return records;
+}
+
+void record(const SoString &target, const SoString &key, int waitSeconds, const Answer &answer,
+            qint64 roundTripMs)
+{
+    AskRecords &records = askRecords();
+    const std::lock_guard locker(records.mutex);
+    const quint64 count = records.last.count + 1;
+    records.last = {target, key, waitSeconds, Clock::now(), answer.timedOut ? -1 : roundTripMs, answer.text, count};
+}
+
+SoString answerText(const Message &message)
+{
+    const SoString response = message.header(EchoResponse).value_or(SoString());
+    return response.isEmpty() ? message.header(EchoRequest).value_or(SoString()) : response;
+}
+
+std::optional<Answer> takeAnswer(InterAppStream &stream, const SoString &token, const SoString &asked)
 {
     while (stream.hasPending() && stream.poll()) {
         for (const auto &message : Message::readAll(stream.take())) {
-            if (message->type != PingType || message->header(EchoId).value_or(SoString()) != id)
-                continue; // a late answer to an earlier request
-            Answer answer;
-            answer.text = message->header(EchoResponse).value_or(SoString());
-            if (answer.text.isEmpty()) // an answer in the request header
-                answer.text = message->header(EchoRequest).value_or(SoString());
-            answer.body = message->body;
-            return answer;
+            if (message->type != PingType)
+                continue;
+            const Answer answer{answerText(*message), message->body, false};
+            const bool inBody = answer.text == SeeBody && message->sender.toLower() == asked;
+            if (message->body == token || inBody)
+                return answer;
+            // else a late answer to an earlier request
         }
     }
     return std::nullopt;
 }
 
-} // namespace
-
-Answer ask(const SoString &target, const SoString &key, int waitSeconds)
+Answer askOnce(const SoString &target, const SoString &key, int waitSeconds, qint64 *roundTripMs)
 {
-    const std::lock_guard locker(askMutex());
     InterAppStream *stream = InterAppStream::defaultStream();
     if (!stream->isOpen())
         return {NoStream.toByteArray(), {}, false};
@@ -55,28 +80,62 @@ Answer ask(const SoString &target, const SoString &key, int waitSeconds)
     if (control.isEmpty())
         return {InvalidSpec.toByteArray(), {}, false};
 
-    const SoString id = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    const SoString token = "ping:" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
     Message request;
     request.type = PingType.toByteArray();
     request.target = control;
     request.sender = stream->specifier();
-    request.setHeader(EchoRequest.toByteArray(), key.isEmpty() ? SoString("STATUS") : key);
-    request.setHeader(EchoId.toByteArray(), id);
+    request.body = token;
+    request.setHeader(EchoRequest.toByteArray(), key);
     SoString text;
     if (!request.toText(&text))
         return {InvalidSpec.toByteArray(), {}, false};
+    QElapsedTimer timer;
+    timer.start();
     if (!stream->send(control, text))
         return {NotRunning.toByteArray(), {}, false};
 
     const QDeadlineTimer deadline(qint64(waitSeconds) * 1000);
     while (true) {
-        if (auto answer = takeAnswer(*stream, id))
+        if (auto answer = takeAnswer(*stream, token, control.toLower())) {
+            *roundTripMs = timer.elapsed();
             return *answer;
+        }
         if (deadline.hasExpired())
             return {{}, {}, true};
         pollfd waiting{stream->descriptor(), POLLIN, 0};
         ::poll(&waiting, 1, int(qMin<qint64>(deadline.remainingTime(), 100)));
     }
+}
+
+} // namespace
+
+Answer ask(const SoString &target, const SoString &key, int waitSeconds)
+{
+    if (target == AllRunningApps) {
+        // One line per running target: its specifier, "=", its answer.
+        Answer every{SeeBody.toByteArray(), {}, false};
+        for (const auto &[specifier, answer] : askAllRunning(key, waitSeconds, nullptr)) {
+            const SoString text = answer.timedOut ? SoString("(no answer)")
+                : answer.text == SeeBody           ? answer.body
+                                                   : answer.text;
+            every.body += specifier + '=' + text + '\n';
+        }
+        return every;
+    }
+    const SoString asked = key.isEmpty() ? SoString("STATUS") : key;
+    const std::lock_guard locker(askMutex());
+    qint64 roundTripMs = -1;
+    const Answer answer = askOnce(target, asked, waitSeconds, &roundTripMs);
+    record(target, asked, waitSeconds, answer, roundTripMs);
+    return answer;
+}
+
+AskRecord lastAsk()
+{
+    AskRecords &records = askRecords();
+    const std::lock_guard locker(records.mutex);
+    return records.last;
 }
 
 QList<QPair<SoString, Answer>> askAllRunning(const SoString &key, int waitSeconds, int *answered)

@@ -11,8 +11,6 @@ namespace ControlPing {
 inline constexpr QByteArrayView PingType = "ping";
 inline constexpr QByteArrayView EchoRequest = "ECHO_REQUEST";
 inline constexpr QByteArrayView EchoResponse = "ECHO_RESPONSE";
-// Pairs an answer with its request.
-inline constexpr QByteArrayView EchoId = "ECHO_ID";
 inline constexpr QByteArrayView AllRunningApps = "allRunningApps";
 inline constexpr int defaultWaitSeconds = 2;
 
@@ -34,7 +32,29 @@ struct Answer
 
 // Asks the messaging thread of target for key ("STATUS" when empty),
 // waiting at most waitSeconds. Not for the messaging thread itself.
+// The target name "allRunningApps" asks every running target that the
+// connector knows; the answer is then "SEE BODY" with one line per target:
+// its specifier, "=" and its answer.
+//
+// The request carries a fresh token as its body, and an answer is a "ping"
+// to the asking stream that carries the token back (or, for an answer in
+// the body, "SEE BODY" from the asked target). Both shapes of answer are
+// read: the answer text in "ECHO_RESPONSE" with "ECHO_REQUEST" empty, or
+// in "ECHO_REQUEST" itself.
 Answer ask(const SoString &target, const SoString &key, int waitSeconds);
+
+// What this process asked last, for diagnostics.
+struct AskRecord
+{
+    SoString target;
+    SoString key;
+    int waitSeconds = 0;
+    quint64 sentAt = 0;       // seconds since 1970; 0 when nothing was asked
+    qint64 roundTripMs = -1;  // -1 when no answer came
+    SoString answer;
+    quint64 count = 0;        // requests asked in all
+};
+AskRecord lastAsk();
 
 // Asks every running target that the connector knows; the number of real
 // answers (other than the failure words) goes to *answered.

@@ -1,8 +1,9 @@
 #include "messaging/forwarding.h"
 
+#include "messaging/clock.h"
 #include "messaging/confluocontext.h"
+#include "messaging/message.h"
 #include "messaging/messagetypes.h"
-#include "messaging/sendpath.h"
 
 #include <mutex>
 
@@ -33,6 +34,13 @@ void addReceiver(Channel channel, const SoString &specifier)
         list.append(specifier);
 }
 
+void removeReceiver(Channel channel, const SoString &specifier)
+{
+    Receivers &receivers = state();
+    const std::lock_guard locker(receivers.mutex);
+    receivers.lists[int(channel)].removeAll(specifier);
+}
+
 QList<SoString> receivers(Channel channel)
 {
     Receivers &receivers = state();
@@ -42,13 +50,20 @@ QList<SoString> receivers(Channel channel)
 
 void forward(Channel channel, ConfluoContext &context, QByteArrayView text)
 {
+    InterAppStream *stream = context.stream();
+    if (!stream)
+        return;
     for (const SoString &receiver : receivers(channel)) {
         Message copy;
         copy.type = MessageType::Log.toByteArray();
         copy.target = receiver;
         copy.sender = context.specifier();
+        copy.serialNumber = context.serials().take();
+        copy.timestamp = Clock::now();
         copy.body = text.toByteArray();
-        send(copy, false, 0, {});
+        SoString wire;
+        if (copy.toText(&wire) && stream->write(receiver, wire) == InterAppStream::WriteResult::NotRunning)
+            removeReceiver(channel, receiver);
     }
 }
 

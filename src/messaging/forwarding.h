@@ -16,9 +16,12 @@ namespace Confluo::Forwarding {
 enum class Channel { Messages, Logs, Errors };
 
 void addReceiver(Channel channel, const SoString &specifier);
+void removeReceiver(Channel channel, const SoString &specifier);
 QList<SoString> receivers(Channel channel);
-// Sends the text as a "Log" message from the context to each receiver of
-// the channel, without launching anyone.
+// Writes the text as a "Log" message from the context into the mailslot of
+// each receiver of the channel. A copy is never queued, launches nobody and
+// makes no error reply, which would only be forwarded again; a receiver
+// that is no longer running is forgotten.
 void forward(Channel channel, ConfluoContext &context, QByteArrayView text);
 
 } // namespace Confluo::Forwarding

@@ -4,8 +4,10 @@
 #include "messaging/confluoconnector.h"
 #include "messaging/confluocontext.h"
 #include "messaging/confluothread.h"
+#include "messaging/controlping.h"
 #include "messaging/messagediagnostics.h"
 #include "messaging/messageglobals.h"
+#include "messaging/pump.h"
 #include "messaging/threadvalues.h"
 
 #include <QLoggingCategory>
@@ -58,6 +60,27 @@ void addContext(DiagnosticsTree &tree, ConfluoContext &context)
     }
 }
 
+// The requests this process asked of others, and those its thread answered.
+void addPings(DiagnosticsTree &tree, const ConfluoThread *thread)
+{
+    const ControlPing::AskRecord asked = ControlPing::lastAsk();
+    const ConfluoThread::PingData answered = thread ? thread->pingData() : ConfluoThread::PingData();
+    tree.addNode("/thread/ping", true, "Ping",
+                 SoString(QByteArray::number(asked.count) + " asked, " + QByteArray::number(answered.answered)
+                          + " answered"));
+    tree.addNode("/thread/ping/timeout", false, "Timeout",
+                 asked.sentAt ? "in " + QByteArray::number(asked.waitSeconds) + " secs at " + formatTime(asked.sentAt)
+                              : SoString("undefined"));
+    if (asked.sentAt) {
+        const SoString outcome = asked.roundTripMs < 0 ? SoString("no answer")
+                                                       : asked.answer + " in " + QByteArray::number(asked.roundTripMs) + "ms";
+        tree.addNode("/thread/ping/asked", false, "Last asked", SoString(asked.key + " of " + asked.target + ": " + outcome));
+    }
+    if (answered.lastAt)
+        tree.addNode("/thread/ping/answered", false, "Last answered",
+                     SoString(answered.lastKey + " for " + answered.lastAsker + " at " + formatTime(answered.lastAt)));
+}
+
 void addThread(DiagnosticsTree &tree)
 {
     const auto thread = ConfluoThread::processThread();
@@ -66,9 +89,9 @@ void addThread(DiagnosticsTree &tree)
     tree.addNode("/thread/avgpump", false, "Avg. pump interval",
                  thread ? SoString(QByteArray::number(thread->averagePumpInterval()) + "ms") : SoString("undefined"));
     tree.addNode("/thread/lastpump", false, "Last pump", ago >= 0 ? SoString(QByteArray::number(ago) + "ms ago") : SoString("undefined"));
-    tree.addNode("/thread/ping", true, "Ping", "");
-    tree.addNode("/thread/ping/timeout", false, "Timeout", "undefined");
+    addPings(tree, thread.get());
     tree.addNode("/thread/msghandler", false, "Handler", thread ? "installed" : "undefined");
+    tree.addNode("/thread/processed", false, "Processed messages", QByteArray::number(processedCount()));
     const auto values = ConfluoData::ThreadValues::instance().all();
     for (auto it = values.begin(); it != values.end(); ++it)
         tree.addNode("/thread/value", false, it.key(), it.value());

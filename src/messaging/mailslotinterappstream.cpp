@@ -18,28 +18,49 @@ bool MailslotInterAppStream::isOpen() const
     return m_mailslot.isOpen();
 }
 
-bool MailslotInterAppStream::send(const SoString &targetSpecifier, const SoString &text)
+BaseInterAppStream::WriteResult MailslotInterAppStream::write(const SoString &targetSpecifier, const SoString &text)
 {
+    using Platform::Mailslot;
     const ObjectLock lock(*this);
     QString error;
-    const auto result = Platform::Mailslot::write(mailslotName(targetSpecifier), text, &error);
+    const Mailslot::Error result = Mailslot::write(mailslotName(targetSpecifier), text, &error);
     setLastError(error);
+    switch (result) {
+    case Mailslot::Error::None:
+        return WriteResult::Written;
+    case Mailslot::Error::NotFound:
+        return WriteResult::NotRunning;
+    case Mailslot::Error::Full:
+        return WriteResult::Full;
+    default:
+        break;
+    }
     // A target that is not running or is busy is the caller's daily bread;
     // anything else is worth a line in the log.
-    if (result == Platform::Mailslot::Error::TooLarge || result == Platform::Mailslot::Error::SystemError)
-        Platform::debugOutput(QStringLiteral("Confluo: cannot send to %1: %2\n")
-                                  .arg(QString::fromUtf8(targetSpecifier), error));
-    return result == Platform::Mailslot::Error::None;
+    Platform::debugOutput(
+        QStringLiteral("Confluo: cannot send to %1: %2\n").arg(QString::fromUtf8(targetSpecifier), error));
+    return result == Mailslot::Error::TooLarge ? WriteResult::TooLarge : WriteResult::Failed;
 }
 
 bool MailslotInterAppStream::poll()
 {
     const ObjectLock lock(*this);
     SoString message;
-    if (!m_mailslot.read(&message))
+    if (!m_mailslot.read(&message, &m_lastSender))
         return false;
     appendInput(message);
     return true;
+}
+
+qint64 MailslotInterAppStream::lastSenderProcess() const
+{
+    const ObjectLock lock(*this);
+    return m_lastSender;
+}
+
+bool MailslotInterAppStream::isOwnedBy(const SoString &specifier, qint64 process)
+{
+    return Platform::Mailslot::isOwnedBy(userPrefix() + specifier, process);
 }
 
 bool MailslotInterAppStream::hasPending() const

@@ -13,10 +13,19 @@ public:
     MailslotInterAppStream(const SoString &specifier, bool sharedName);
     ~MailslotInterAppStream() override;
 
+    // The largest text that one write carries.
+    static constexpr qsizetype maxMessageSize = Platform::Mailslot::maxMessageSize;
+
     bool isOpen() const override;
-    bool send(const SoString &targetSpecifier, const SoString &text) override;
+    WriteResult write(const SoString &targetSpecifier, const SoString &text) override;
     bool poll() override;
     bool hasPending() const override;
+
+    // The process that wrote the message of the last successful poll(), as
+    // the system tells it; 0 when unknown.
+    qint64 lastSenderProcess() const;
+    // True when that process owns the per-user mailslot of the specifier.
+    static bool isOwnedBy(const SoString &specifier, qint64 process);
 
     // Readable while a message waits, for a thread that sleeps until one
     // comes; -1 when the stream is not open.
@@ -24,6 +33,7 @@ public:
 
 private:
     Platform::Mailslot m_mailslot;
+    qint64 m_lastSender = 0;
 };
 
 } // namespace ScObjects

@@ -11,6 +11,8 @@
 
 #include <QScopeGuard>
 
+#include <atomic>
+
 namespace ScObjects {
 
 using namespace Confluo;
@@ -20,6 +22,8 @@ using Forwarding::Channel;
 namespace {
 
 constexpr quint32 AnySerial = 0xFFFFFFFF;
+
+std::atomic<quint64> processedMessages{0};
 
 bool isEmptyScript(const Message &message)
 {
@@ -53,6 +57,14 @@ void dispatch(ConfluoContext &context, Message &message)
         handlers.remove(message.type, message.serialNumber);
 }
 
+// The first result, error or time-out settles a request: no callback of it
+// waits any longer.
+bool isTerminalReply(const Message &message)
+{
+    return message.type.startsWith(MessageType::Result) || message.type.startsWith(MessageType::Error)
+        || message.type.startsWith(MessageType::Timeout);
+}
+
 // Replies and time-outs settle the watch of their serial number.
 void settle(ConfluoContext &context, const Message &message)
 {
@@ -74,7 +86,10 @@ void settle(ConfluoContext &context, const Message &message)
     }
     if (message.type != MessageType::Ignore) {
         sendStatus(message, MessageType::Processed);
-        Forwarding::forward(Channel::Messages, context, "processed");
+        // A forwarded copy is not forwarded again, so that two applications
+        // that receive each other's copies do not feed each other.
+        if (message.type != MessageType::Log)
+            Forwarding::forward(Channel::Messages, context, "processed");
     }
 }
 
@@ -107,8 +122,16 @@ void processIncoming(ConfluoContext &context, std::unique_ptr<Message> message)
     if (!message || message->target.isEmpty())
         return;
     CONFLUO_TRACE("PROCESSED INCOMING MESSAGE", *message);
+    processedMessages.fetch_add(1, std::memory_order_relaxed);
     dispatch(context, *message);
+    if (isTerminalReply(*message))
+        context.handlers().removeSerial(message->serialNumber);
     settle(context, *message);
+}
+
+quint64 processedCount()
+{
+    return processedMessages.load(std::memory_order_relaxed);
 }
 
 bool pump(quint32 serial, bool process)

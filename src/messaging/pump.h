@@ -21,6 +21,9 @@ bool receiveIncoming(ConfluoContext &context);
 // asked for and settles time-out watches. Runs on the application's thread.
 void processIncoming(ConfluoContext &context, std::unique_ptr<Confluo::Message> message);
 
+// How many incoming messages this process has processed, for diagnostics.
+quint64 processedCount();
+
 // Reads the current context's mailslot; with process, takes the message of
 // that serial number (the oldest for 0xFFFFFFFF) and processes it. True
 // when a message was processed.

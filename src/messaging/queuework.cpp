@@ -104,8 +104,13 @@ void retryOutgoing(ConfluoContext &context)
             continue; // nothing can ever send it
         const SoString target = message->target.toLower();
         if (!failed.contains(target)) {
-            if (stream->send(target, text)) {
+            const auto written = stream->write(target, text);
+            if (written == InterAppStream::WriteResult::Written) {
                 CONFLUO_TRACE("SEND ENQUEUED MESSAGE", *message);
+                continue;
+            }
+            if (written == InterAppStream::WriteResult::TooLarge) {
+                Confluo::sendError(*message, Confluo::SendError::TooLarge, Confluo::SendError::SendPathCode, true);
                 continue;
             }
             failed.insert(target);

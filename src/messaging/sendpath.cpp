@@ -4,6 +4,7 @@
 #include "messaging/confluoconnector.h"
 #include "messaging/confluocontext.h"
 #include "messaging/confluothread.h"
+#include "messaging/interappstream.h"
 #include "messaging/messagetypes.h"
 #include "messaging/messaginglogging_p.h"
 #include "messaging/pump.h"
@@ -64,13 +65,30 @@ void queueTimeoutWatch(ConfluoContext &context, const Message &message)
     context.data().timeoutWatches.append(std::move(watch));
 }
 
+enum class Route { Written, Queue, NotRunning, TooLarge };
+
 // Writes the text into the target's mailslot unless messages for the
-// target wait in the queue, which must go first.
-bool writeUnlessQueued(ConfluoContext &context, const SoString &target, const SoString &text)
+// target wait in the queue, which must go first. Never waits for room.
+Route writeOrQueue(ConfluoContext &context, const SoString &target, const SoString &text)
 {
+    if (text.size() > InterAppStream::maxMessageSize)
+        return Route::TooLarge;
     ConfluoData::MessageQueue &outgoing = context.data().outgoing;
     const ObjectLock lock(outgoing);
-    return context.stream() && !outgoing.hasTarget(target) && context.stream()->send(target, text);
+    if (outgoing.hasTarget(target))
+        return Route::Queue;
+    if (!context.stream())
+        return Route::NotRunning;
+    switch (context.stream()->write(target, text)) {
+    case InterAppStream::WriteResult::Written:
+        return Route::Written;
+    case InterAppStream::WriteResult::Full:
+        return Route::Queue;
+    case InterAppStream::WriteResult::TooLarge:
+        return Route::TooLarge;
+    default:
+        return Route::NotRunning;
+    }
 }
 
 // The synchronous part of a send: the target's start, then every handler
@@ -144,17 +162,25 @@ bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &l
     CONFLUO_TRACE("SEND", snapshot);
 
     bool queued = false;
-    if (const auto local = ConfluoContext::find(snapshot.target)) {
+    const auto local = ConfluoContext::find(snapshot.target);
+    const Route route = local ? Route::Written
+        : context             ? writeOrQueue(*context, snapshot.target, text)
+                              : Route::NotRunning;
+    if (local) {
         deliverLocally(*local, snapshot);
-    } else if (context && writeUnlessQueued(*context, snapshot.target, text)) {
-        // written straight into the target's mailslot
-    } else {
-        if (!allowLaunch) {
+    } else if (route == Route::TooLarge) {
+        qCWarning(lcMessaging) << SendError::TooLarge << text.size() << "bytes for" << snapshot.target;
+        sendError(snapshot, SendError::TooLarge, SendError::SendPathCode, true);
+        return false;
+    } else if (route != Route::Written) {
+        // Not written now: queued behind what waits for the target, or
+        // until it has room; a target that is not running is started first.
+        if (route == Route::NotRunning && !allowLaunch) {
             sendError(snapshot, SendError::LaunchingSuppressed, SendError::SendPathCode, true);
             return false;
         }
         const auto connector = ConfluoConnector::current();
-        if (!connector->isRunning(snapshot.target)) {
+        if (route == Route::NotRunning && !connector->isRunning(snapshot.target)) {
             CONFLUO_TRACE("LAUNCHING TARGET", snapshot);
             if (!connector->launchTarget(snapshot.target, launchParams, false)) {
                 sendError(snapshot, SendError::NotLaunched, SendError::SendPathCode, true);

@@ -17,6 +17,8 @@ inline constexpr QByteArrayView CannotStream = "ERROR: CAN'T STREAM MESSAGE TO S
 inline constexpr QByteArrayView LaunchingSuppressed = "ERROR: LAUNCHING IS SUPPRESSED";
 inline constexpr QByteArrayView NotLaunched = "ERROR: TARGET COULD NOT BE LAUNCHED";
 inline constexpr QByteArrayView Rejected = "ERROR: MESSAGE REJECTED";
+// Larger than the transport carries; nothing would ever deliver it.
+inline constexpr QByteArrayView TooLarge = "ERROR: MESSAGE TOO LARGE";
 inline constexpr quint32 SendPathCode = 59;
 inline constexpr quint32 RejectedCode = 53;
 } // namespace SendError
@@ -29,7 +31,10 @@ inline constexpr QByteArrayView DetectorTarget = "TARGET";
 // Sends a message from the context of its sender (or the current context):
 // delivered inside the process when the target is a context here, written
 // into the target's mailslot when nothing for it waits, or queued for the
-// messaging thread, starting the target first when allowLaunch is set. The
+// messaging thread: behind the messages that wait for the same target, when
+// the target has no room now, or, when it is not running and allowLaunch is
+// set, while it is started. A text larger than the transport carries fails
+// at once. The
 // message is numbered, stamped and given its sender in place. With
 // waitSeconds above 0 it then pumps until every handler registered for its
 // serial number has run. False when it could be neither delivered nor

@@ -4,6 +4,7 @@
 #include "messaging/confluocontext.h"
 #include "messaging/confluothread.h"
 #include "messaging/controlping.h"
+#include "messaging/interappstream.h"
 #include "messaging/librarydiagnostics.h"
 #include "messaging/message.h"
 #include "messaging/messageglobals.h"
@@ -29,17 +30,21 @@ SoString askerSpecifier(const Message &request)
 
 } // namespace
 
-void ThreadMainMsgHandler::handle(const Message &message)
+void ThreadMainMsgHandler::handle(const Message &message, qint64 askerProcess)
 {
     if (message.type != PingType)
         return;
     const SoString key = message.header(EchoRequest).value_or(SoString());
     if (key.isEmpty())
         return; // a running check, or an answer that nobody here waits for
+    m_askerProcess = askerProcess;
+    m_thread.recordPing(message.sender, key);
     SoString body = message.body;
     const SoString text = answer(message, &body);
     if (text.isEmpty() || !m_thread.context())
         return;
+    // The answer carries the request's body back (the asker pairs them by
+    // it), or the long answer for "SEE BODY".
     Message reply;
     reply.type = PingType.toByteArray();
     reply.target = message.sender;
@@ -48,8 +53,6 @@ void ThreadMainMsgHandler::handle(const Message &message)
     reply.body = body;
     reply.setHeader(EchoRequest.toByteArray(), {});
     reply.setHeader(EchoResponse.toByteArray(), text);
-    if (const auto id = message.header(EchoId))
-        reply.setHeader(EchoId.toByteArray(), *id);
     SoString wire;
     if (reply.toText(&wire))
         m_thread.sendControl(reply.target, wire);
@@ -63,9 +66,9 @@ SoString ThreadMainMsgHandler::answer(const Message &request, SoString *body)
     if (equals >= 0) {
         const SoString name = key.left(equals);
         if (auto *forward = dynamic_cast<ThreadForwardMsgHandler *>(m_thread.handler(name)))
-            forward->addReceiver(request.sender);
-        else
-            values.setValue(name, key.mid(equals + 1));
+            return forward->addReceiver(request.sender, m_askerProcess) ? NoError.toByteArray()
+                                                                        : InvalidSpec.toByteArray();
+        values.setValue(name, key.mid(equals + 1));
         return NoError.toByteArray();
     }
     if (key != "MAIN") {
@@ -106,12 +109,16 @@ SoString ThreadForwardMsgHandler::answer(const Message &, SoString *)
     return receivers.isEmpty() ? Undefined.toByteArray() : receivers.join(',');
 }
 
-void ThreadForwardMsgHandler::addReceiver(const SoString &specifier)
+bool ThreadForwardMsgHandler::addReceiver(const SoString &specifier, qint64 askerProcess)
 {
     // Forwarded copies go to the application, not to its control mailslot.
     Confluo::Specifier receiver(specifier);
     receiver.setSuffix({});
-    Confluo::Forwarding::addReceiver(m_channel, receiver.toString());
+    const SoString name = receiver.toString();
+    if (!receiver.isValid() || ConfluoContext::find(name) || !InterAppStream::isOwnedBy(name, askerProcess))
+        return false;
+    Confluo::Forwarding::addReceiver(m_channel, name);
+    return true;
 }
 
 SoString ThreadBringToFrontMsgHandler::answer(const Message &, SoString *)

@@ -36,8 +36,12 @@ class ThreadMainMsgHandler : public ThreadMsgHandler
 public:
     using ThreadMsgHandler::ThreadMsgHandler;
     SoString answer(const Confluo::Message &request, SoString *body) override;
-    // Handles one message of the control mailslot.
-    void handle(const Confluo::Message &message);
+    // Handles one message of the control mailslot, written by the process
+    // askerProcess as the system tells it (0 when unknown).
+    void handle(const Confluo::Message &message, qint64 askerProcess);
+
+private:
+    qint64 m_askerProcess = 0;
 };
 
 // "LAUNCHED": a target we started says it runs; its launch parameters are
@@ -66,7 +70,9 @@ public:
 };
 
 // "FWDMESSAGES", "FWDLOGS", "FWDERRORS": "NAME=..." registers the asker
-// as a receiver of the channel; "NAME" lists the receivers.
+// as a receiver of the channel; "NAME" lists the receivers. An asker
+// registers itself only: the mailslot that receives the copies must belong
+// to the process that asked, and not to this one.
 class ThreadForwardMsgHandler : public ThreadMsgHandler
 {
 public:
@@ -76,7 +82,9 @@ public:
     {
     }
     SoString answer(const Confluo::Message &request, SoString *body) override;
-    void addReceiver(const SoString &specifier);
+    // False, with nothing registered, when the asker is not the owner of
+    // the receiving mailslot.
+    bool addReceiver(const SoString &specifier, qint64 askerProcess);
 
 private:
     Confluo::Forwarding::Channel m_channel;

@@ -22,7 +22,7 @@ public:
         NameTaken,     // a live process owns the name
         NotFound,      // nobody owns the name (write)
         TooLarge,      // the message exceeds maxMessageSize (write)
-        Full,          // the owner did not make room in time (write)
+        Full,          // the owner's queue has no room now (write)
         NoRuntimeFolder,
         SystemError,
     };
@@ -50,14 +50,19 @@ public:
 
     // True when at least one message waits; never blocks.
     bool hasMessage() const;
-    // Reads exactly one waiting message into *message. False when none
-    // waits, or when the message was incomplete or malformed (it is then
-    // dropped). Never blocks.
-    bool read(QByteArray *message);
+    // Reads exactly one waiting message into *message, and the identifier
+    // of the process that wrote it, as the system vouches for it, into
+    // *senderProcess (0 when unknown). False when none waits, or when the
+    // message was incomplete or malformed (it is then dropped, with any
+    // descriptors it carried). Never blocks.
+    bool read(QByteArray *message, qint64 *senderProcess = nullptr);
 
-    // Writes one message to the mailslot of that name, waiting at most
-    // about a second for room when the owner's queue is full.
+    // Writes one message to the mailslot of that name. Never waits: when
+    // the owner's queue has no room, the write fails with Full at once.
     static Error write(const QByteArray &name, const QByteArray &message, QString *errorString = nullptr);
+
+    // True when the process holds the mailslot of that name open.
+    static bool isOwnedBy(const QByteArray &name, qint64 process);
 
     // The socket file that stands for the name.
     static QString socketPath(const QByteArray &name);

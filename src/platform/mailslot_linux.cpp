@@ -4,13 +4,13 @@
 #include "platform/machinepaths.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -30,7 +30,6 @@ namespace {
 // depend on the system's socket buffer limits.
 constexpr qsizetype inlineLimit = 64 * 1024;
 constexpr int sendBufferSize = 256 * 1024;
-constexpr int roomWaitMs = 1000;
 // A datagram that carries a memory file holds the message size, and nothing else.
 constexpr qsizetype attachedHeaderSize = 8;
 
@@ -181,8 +180,8 @@ int connectError(const SocketAddress &address)
     return ::connect(probe.get(), address.get(), address.length()) == 0 ? 0 : errno;
 }
 
-// Sends one datagram, optionally carrying a descriptor; waits a bounded
-// time for room in the owner's queue. Returns 0 or the error number.
+// Sends one datagram, optionally carrying a descriptor, without waiting for
+// room in the owner's queue. Returns 0 or the error number.
 int sendDatagram(int fd, const char *data, qsizetype size, int attachedFd)
 {
     iovec part{const_cast<char *>(data), size_t(size)};
@@ -199,16 +198,11 @@ int sendDatagram(int fd, const char *data, qsizetype size, int attachedFd)
         rights->cmsg_len = CMSG_LEN(sizeof(int));
         std::memcpy(CMSG_DATA(rights), &attachedFd, sizeof(int));
     }
-    const QDeadlineTimer deadline(roomWaitMs);
     for (;;) {
         if (::sendmsg(fd, &header, MSG_DONTWAIT | MSG_NOSIGNAL) == ssize_t(size))
             return 0;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN || deadline.hasExpired())
-            return errno == EAGAIN ? EAGAIN : errno;
-        pollfd room{fd, POLLOUT, 0};
-        ::poll(&room, 1, int(qMax<qint64>(1, deadline.remainingTime())));
+        if (errno != EINTR)
+            return errno;
     }
 }
 
@@ -313,6 +307,9 @@ bool Mailslot::create(const QByteArray &name)
         fail(Error::NameTaken, QString());
         return false;
     }
+    // The system then tells the reader which process wrote each message.
+    const int passCredentials = 1;
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_PASSCRED, &passCredentials, sizeof(passCredentials));
     m_fd = fd.release();
     m_path = path;
     return true;
@@ -338,8 +335,10 @@ bool Mailslot::hasMessage() const
     return ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
 }
 
-bool Mailslot::read(QByteArray *message)
+bool Mailslot::read(QByteArray *message, qint64 *senderProcess)
 {
+    if (senderProcess)
+        *senderProcess = 0;
     if (m_fd < 0)
         return false;
     const ssize_t size = ::recv(m_fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
@@ -352,7 +351,9 @@ bool Mailslot::read(QByteArray *message)
     }
     QByteArray datagram(size, Qt::Uninitialized);
     iovec part{datagram.data(), size_t(size)};
-    alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
+    // Room for the writer's credentials and a few descriptors; a datagram
+    // with more is cut short by the system (which closes the rest) and dropped.
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(4 * sizeof(int))];
     msghdr header{};
     header.msg_iov = &part;
     header.msg_iovlen = 1;
@@ -362,6 +363,12 @@ bool Mailslot::read(QByteArray *message)
     QList<int> attached;
     if (received >= 0) {
         for (cmsghdr *c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS && senderProcess
+                && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+                ucred credentials{};
+                std::memcpy(&credentials, CMSG_DATA(c), sizeof(credentials));
+                *senderProcess = credentials.pid;
+            }
             if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
                 continue;
             const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
@@ -385,6 +392,47 @@ bool Mailslot::read(QByteArray *message)
     if (!ok && received >= 0)
         debugOutput(QStringLiteral("Mailslot: dropped an incomplete message\n"));
     return ok;
+}
+
+bool Mailslot::isOwnedBy(const QByteArray &name, qint64 process)
+{
+    const QString path = socketPath(name);
+    if (path.isEmpty() || process <= 0)
+        return false;
+    // The system's table of local sockets gives the inode of the socket
+    // bound to the path; the process owns it when one of its descriptors
+    // is that socket.
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = QFile::encodeName(path);
+    QByteArray inode;
+    while (!table.atEnd() && inode.isEmpty()) {
+        QByteArray line = table.readLine();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && line.endsWith(QByteArray(' ' + wanted)))
+            inode = fields.at(6);
+    }
+    if (inode.isEmpty())
+        return false;
+    const QByteArray socketLink = "socket:[" + inode + ']';
+    const QByteArray folder = "/proc/" + QByteArray::number(process) + "/fd";
+    DIR *descriptors = ::opendir(folder.constData());
+    if (!descriptors)
+        return false;
+    bool owned = false;
+    while (const dirent *entry = ::readdir(descriptors)) {
+        char target[64];
+        const ssize_t size = ::readlinkat(::dirfd(descriptors), entry->d_name, target, sizeof(target));
+        if (size > 0 && QByteArrayView(target, size) == socketLink) {
+            owned = true;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return owned;
 }
 
 Mailslot::Error Mailslot::write(const QByteArray &name, const QByteArray &message, QString *errorString)

@@ -47,7 +47,8 @@ void tst_ConfluoClass::init()
 {
     CFConnectorAppInfo editor9 = TestConnector::record("zaveditor-9.0-en_us", QStringLiteral("/opt/editor9"));
     editor9.values.insert("DisplayName", "Editor Nine");
-    editor9.values.insert("SNTK", "1");
+    editor9.values.insert("SupportsSNTK", "1");
+    editor9.values.insert("OMVDictionary", "1");
     editor9.groups.append("suite/9.0");
     CFConnectorAppInfo organizer
         = TestConnector::record("zavorganizer-9.0-en_us", QStringLiteral("/opt/org"));
@@ -134,6 +135,8 @@ void tst_ConfluoClass::targetQueries_data()
     QTest::newRow("sntk") << QStringLiteral("supportsSNTK('zaveditor-9.0')") << QStringLiteral("true");
     QTest::newRow("no sntk") << QStringLiteral("supportsSNTK('zaveditor-8.0')") << QStringLiteral("false");
     QTest::newRow("unknown sntk") << QStringLiteral("supportsSNTK('nobody-1.0')") << QStringLiteral("false");
+    QTest::newRow("omv") << QStringLiteral("getOMVDictionaryType('zaveditor-9.0')") << QStringLiteral("true");
+    QTest::newRow("no omv") << QStringLiteral("getOMVDictionaryType('zaveditor-8.0')") << QStringLiteral("false");
     QTest::newRow("unknown omv") << QStringLiteral("getOMVDictionaryType('nobody')")
                                  << QStringLiteral("false");
     QTest::newRow("unknown not running")

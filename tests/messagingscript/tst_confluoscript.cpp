@@ -38,10 +38,13 @@ private Q_SLOTS:
     void backslashesDoubledForScripts();
     void replyReachesCallbackWithResult();
     void scriptErrorBecomesErrorReply();
+    void runawayBodyIsStopped();
     void synchronousSendWaitsForCallbacks_data();
     void synchronousSendWaitsForCallbacks();
-    void launchParamsMustBeText_data();
-    void launchParamsMustBeText();
+    void sendArgumentsAreChecked_data();
+    void sendArgumentsAreChecked();
+    void timeoutMustBeAFiniteNumber_data();
+    void timeoutMustBeAFiniteNumber();
     void headersReadAndWrite();
     void textCrossesAsUtf8();
     void receivedMessageOutlivesItsProcessing();
@@ -53,7 +56,7 @@ private Q_SLOTS:
 private:
     // The message that the peer's incoming queue holds, taken from it.
     std::unique_ptr<Confluo::Message> takeAtPeer();
-    void installReceiver(const QString &onReceive);
+    ConfluoLiveObject::ScriptaneHandler *installReceiver(const QString &onReceive);
 
     TestRoot m_root;
     std::unique_ptr<ScriptFixture> m_fixture;
@@ -82,12 +85,15 @@ std::unique_ptr<Confluo::Message> tst_ConfluoScript::takeAtPeer()
     return m_peer->data().incoming.take(AnySerial);
 }
 
-void tst_ConfluoScript::installReceiver(const QString &onReceive)
+ConfluoLiveObject::ScriptaneHandler *tst_ConfluoScript::installReceiver(const QString &onReceive)
 {
-    m_peer->handlers().add("Scriptane", AnySerial,
-        std::make_shared<ConfluoLiveObject::ScriptaneHandler>(m_fixture->engine.get()));
-    QCOMPARE(m_fixture->value(QStringLiteral("Confluo.onReceive = ") + onReceive + QStringLiteral("; 'ok'")),
-        QStringLiteral("ok"));
+    auto handler = std::make_shared<ConfluoLiveObject::ScriptaneHandler>(m_fixture->engine.get());
+    m_peer->handlers().add("Scriptane", AnySerial, handler);
+    [&] {
+        QCOMPARE(m_fixture->value(QStringLiteral("Confluo.onReceive = ") + onReceive + QStringLiteral("; 'ok'")),
+                 QStringLiteral("ok"));
+    }();
+    return handler.get();
 }
 
 void tst_ConfluoScript::requestFollowsCallbacks_data()
@@ -175,18 +181,47 @@ void tst_ConfluoScript::scriptErrorBecomesErrorReply()
     QCOMPARE(m_fixture->value(QStringLiteral("failure.headers['Error-Code']")), QStringLiteral("1"));
 }
 
+// Any process of the user may send a body; one that never ends is stopped
+// with an error reply, and the engine serves the next message.
+void tst_ConfluoScript::runawayBodyIsStopped()
+{
+    installReceiver(QStringLiteral("function (cf) { if (cf.body == 'loop') for (;;); return 'fine'; }"))
+        ->setTimeLimit(std::chrono::milliseconds(300));
+    const QString callbacks = QStringLiteral("var answer = null; cf.onError = function (m) { answer = m; };"
+                                             "cf.onResult = function (m) { answer = m; };");
+    QCOMPARE(m_fixture->value(sendScript(callbacks + QStringLiteral("cf.body = 'loop';"))), QStringLiteral("true"));
+    pumpLibrary(PumpMode::ProcessAndSend);
+    pumpLibrary(PumpMode::ProcessAndSend);
+    QCOMPARE(m_fixture->value(QStringLiteral("answer.type + ': ' + answer.body")),
+             QStringLiteral("Error: ERROR: the script ran longer than 300 ms and was stopped"));
+
+    QCOMPARE(m_fixture->value(QStringLiteral("6 * 7")), QStringLiteral("42"));
+    QCOMPARE(m_fixture->value(sendScript(callbacks)), QStringLiteral("true"));
+    pumpLibrary(PumpMode::ProcessAndSend);
+    pumpLibrary(PumpMode::ProcessAndSend);
+    QCOMPARE(m_fixture->value(QStringLiteral("answer.type + ': ' + answer.body")), QStringLiteral("Result: fine"));
+}
+
 void tst_ConfluoScript::synchronousSendWaitsForCallbacks_data()
 {
     QTest::addColumn<bool>("peerAnswers");
     QTest::addColumn<QString>("callbacks");
     QTest::addColumn<QString>("outcome");
 
+    QTest::addColumn<QString>("pending"); // callbacks still registered afterwards
+
     const QString onResult = QStringLiteral("cf.onResult = function (m) { ran = m.body; };");
-    QTest::newRow("answered") << true << onResult << QStringLiteral("true 42");
-    QTest::newRow("never answered") << false << onResult << QStringLiteral("false none");
-    // Only a result comes; the error callback waits in vain.
-    QTest::newRow("one callback left")
-        << true << onResult + QStringLiteral("cf.onError = function (m) {};") << QStringLiteral("false 42");
+    QTest::newRow("answered") << true << onResult << QStringLiteral("true 42") << QStringLiteral("0");
+    // A late answer may still come.
+    QTest::newRow("never answered") << false << onResult << QStringLiteral("false none") << QStringLiteral("1");
+    // The result settles the request: the error and time-out callbacks go
+    // with it, and the wait ends at once.
+    QTest::newRow("result settles the others")
+        << true << onResult + QStringLiteral("cf.onError = function (m) {}; cf.onTimeout = function (m) {};")
+        << QStringLiteral("true 42") << QStringLiteral("0");
+    QTest::newRow("received then result")
+        << true << onResult + QStringLiteral("cf.onReceived = function (m) {};") << QStringLiteral("true 42")
+        << QStringLiteral("0");
 }
 
 void tst_ConfluoScript::synchronousSendWaitsForCallbacks()
@@ -194,15 +229,18 @@ void tst_ConfluoScript::synchronousSendWaitsForCallbacks()
     QFETCH(bool, peerAnswers);
     QFETCH(QString, callbacks);
     QFETCH(QString, outcome);
+    QFETCH(QString, pending);
 
     if (peerAnswers)
         installReceiver(QStringLiteral("function (cf) { return 6 * 7; }"));
     const QString script
-        = sendScript(QStringLiteral("var ran = 'none';") + callbacks, QStringLiteral("cf.send(1)"));
+        = sendScript(QStringLiteral("var ran = 'none';") + callbacks, QStringLiteral("cf.send(2)"));
     QCOMPARE(m_fixture->value(script + QStringLiteral(" + ' ' + ran")), outcome);
+    QCOMPARE(m_fixture->value(QStringLiteral("Confluo.pendingResponses")), pending);
+    QCOMPARE(m_own->handlers().entries().size(), pending.toInt());
 }
 
-void tst_ConfluoScript::launchParamsMustBeText_data()
+void tst_ConfluoScript::sendArgumentsAreChecked_data()
 {
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<int>("error");
@@ -210,11 +248,14 @@ void tst_ConfluoScript::launchParamsMustBeText_data()
     QTest::newRow("number") << QStringLiteral("0, 42") << 10;
     QTest::newRow("object") << QStringLiteral("0, {}") << 10;
     QTest::newRow("text timeout") << QStringLiteral("'5'") << 10;
+    QTest::newRow("infinite wait") << QStringLiteral("1/0") << 10;
+    QTest::newRow("NaN wait") << QStringLiteral("0/0") << 10;
+    QTest::newRow("huge wait") << QStringLiteral("1e300") << 10;
     QTest::newRow("text") << QStringLiteral("0, '-x'") << 0;
     QTest::newRow("missing") << QStringLiteral("0") << 0;
 }
 
-void tst_ConfluoScript::launchParamsMustBeText()
+void tst_ConfluoScript::sendArgumentsAreChecked()
 {
     QFETCH(QString, arguments);
     QFETCH(int, error);
@@ -224,6 +265,34 @@ void tst_ConfluoScript::launchParamsMustBeText()
     QCOMPARE(evaluation.error, error);
     // A refused call sends nothing.
     QCOMPARE(bool(takeAtPeer()), error == 0);
+}
+
+void tst_ConfluoScript::timeoutMustBeAFiniteNumber_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("timeout"); // as read back
+
+    QTest::newRow("seconds") << QStringLiteral("30") << 0 << QStringLiteral("30");
+    QTest::newRow("fraction") << QStringLiteral("2.5") << 0 << QStringLiteral("2");
+    QTest::newRow("negative") << QStringLiteral("-4") << 0 << QStringLiteral("0");
+    QTest::newRow("infinity") << QStringLiteral("1/0") << 10 << QStringLiteral("7");
+    QTest::newRow("NaN") << QStringLiteral("0/0") << 10 << QStringLiteral("7");
+    QTest::newRow("beyond 64 bits") << QStringLiteral("1e300") << 10 << QStringLiteral("7");
+    QTest::newRow("not a number") << QStringLiteral("'soon'") << 10 << QStringLiteral("7");
+}
+
+void tst_ConfluoScript::timeoutMustBeAFiniteNumber()
+{
+    QFETCH(QString, value);
+    QFETCH(int, error);
+    QFETCH(QString, timeout);
+
+    QCOMPARE(m_fixture->value(QStringLiteral("var cf = new Confluo(); cf.timeout = 7; 'ok'")), QStringLiteral("ok"));
+    const auto evaluation = m_fixture->engine->evaluate(QStringLiteral("cf.timeout = %1").arg(value));
+    QCOMPARE(evaluation.error, error);
+    // A refused value leaves the time-out as it was.
+    QCOMPARE(m_fixture->value(QStringLiteral("String(cf.timeout)")), timeout);
 }
 
 void tst_ConfluoScript::headersReadAndWrite()

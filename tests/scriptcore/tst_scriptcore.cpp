@@ -175,6 +175,12 @@ private Q_SLOTS:
         QTest::newRow("native function") << QStringLiteral("echo('hi')") << 0 << QStringLiteral("hi");
         QTest::newRow("native numbers") << QStringLiteral("add(2, 3) + 1") << 0 << QStringLiteral("6");
         QTest::newRow("missing argument") << QStringLiteral("add(4)") << 0 << QStringLiteral("4");
+        // Numbers that no 64-bit integer holds cross as they are.
+        QTest::newRow("infinity") << QStringLiteral("echo(String(1/0)) + 1/0") << 0 << QStringLiteral("InfinityInfinity");
+        QTest::newRow("infinity into native") << QStringLiteral("add(-1/0)") << 0 << QStringLiteral("-9223372036854776000");
+        QTest::newRow("NaN result") << QStringLiteral("0/0") << 0 << QStringLiteral("NaN");
+        QTest::newRow("huge result") << QStringLiteral("2**64") << 0 << QStringLiteral("18446744073709552000");
+        QTest::newRow("huge into native") << QStringLiteral("add(1e300)") << 0 << QStringLiteral("9223372036854776000");
         QTest::newRow("wrong argument type") << QStringLiteral("echo(5)") << int(RaVuve::WrongArgumentType) << QStringLiteral("echo: argument 1 must be a string");
         QTest::newRow("setError") << QStringLiteral("fail()") << 42 << QStringLiteral("custom failure");
         QTest::newRow("error code alone") << QStringLiteral("failWithCode()") << 77 << QStringLiteral("failWithCode failed with error 77");
@@ -259,26 +265,35 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("integer");
         QTest::addColumn<bool>("truth");
         QTest::addColumn<bool>("isNumber");
+        QTest::addColumn<bool>("fitsInteger");
         Variant v;
-        QTest::newRow("undefined") << v << QStringLiteral("undefined") << qint64(0) << false << false;
+        QTest::newRow("undefined") << v << QStringLiteral("undefined") << qint64(0) << false << false << false;
         v.setNull();
-        QTest::newRow("null") << v << QStringLiteral("null") << qint64(0) << false << false;
+        QTest::newRow("null") << v << QStringLiteral("null") << qint64(0) << false << false << false;
         v.setBool(true);
-        QTest::newRow("true") << v << QStringLiteral("true") << qint64(1) << true << false;
+        QTest::newRow("true") << v << QStringLiteral("true") << qint64(1) << true << false << true;
         v.setInteger(-12);
-        QTest::newRow("integer") << v << QStringLiteral("-12") << qint64(-12) << true << true;
+        QTest::newRow("integer") << v << QStringLiteral("-12") << qint64(-12) << true << true << true;
         v.setDouble(2.75);
-        QTest::newRow("double") << v << QStringLiteral("2.75") << qint64(2) << true << true;
+        QTest::newRow("double") << v << QStringLiteral("2.75") << qint64(2) << true << true << true;
         v.setDouble(1e300);
-        QTest::newRow("huge double") << v << QStringLiteral("1e+300") << std::numeric_limits<qint64>::max() << true << true;
+        QTest::newRow("huge double") << v << QStringLiteral("1e+300") << std::numeric_limits<qint64>::max() << true << true << false;
         v.setDouble(std::nan(""));
-        QTest::newRow("NaN") << v << QStringLiteral("NaN") << qint64(0) << false << true;
+        QTest::newRow("NaN") << v << QStringLiteral("NaN") << qint64(0) << false << true << false;
+        v.setDouble(-std::numeric_limits<double>::infinity());
+        QTest::newRow("-infinity") << v << QStringLiteral("-Infinity") << std::numeric_limits<qint64>::min() << true << true << false;
+        v.setDouble(9223372036854775808.0);
+        QTest::newRow("2^63") << v << QStringLiteral("9223372036854776000") << std::numeric_limits<qint64>::max() << true << true << false;
+        v.setDouble(-9223372036854775808.0);
+        QTest::newRow("-2^63") << v << QStringLiteral("-9223372036854776000") << std::numeric_limits<qint64>::min() << true << true << true;
+        v.setString(QStringLiteral("1e400"));
+        QTest::newRow("overflowing text") << v << QStringLiteral("1e400") << qint64(0) << true << false << false;
         v.setString(QStringLiteral(" 42 "));
-        QTest::newRow("numeric text") << v << QStringLiteral(" 42 ") << qint64(42) << true << true;
+        QTest::newRow("numeric text") << v << QStringLiteral(" 42 ") << qint64(42) << true << true << true;
         v.setString(QStringLiteral("abc"));
-        QTest::newRow("text") << v << QStringLiteral("abc") << qint64(0) << true << false;
+        QTest::newRow("text") << v << QStringLiteral("abc") << qint64(0) << true << false << false;
         v.setString(QString());
-        QTest::newRow("empty text") << v << QString() << qint64(0) << false << false;
+        QTest::newRow("empty text") << v << QString() << qint64(0) << false << false << false;
     }
 
     void variantConversions()
@@ -289,6 +304,8 @@ private Q_SLOTS:
         QTEST(value.getBool(), "truth");
         double number = 0;
         QTEST(value.scanDouble(&number), "isNumber");
+        qint64 integer = 0;
+        QTEST(value.scanInteger(&integer), "fitsInteger");
     }
 };
 

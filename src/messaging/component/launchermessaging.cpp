@@ -116,7 +116,10 @@ void initMessaging()
     if (!messaging.engine || !ConfluoLiveObjectFactory::registerClasses(messaging.engine.get()))
         throw std::runtime_error("the script engine cannot be created");
 
-    ConfluoSetupThread setup(resolved(roleSpecifier("zavlauncher-")), QCoreApplication::arguments());
+    // The launcher is started by the user, never by a connector: its
+    // messaging identity is its own whatever its command line says.
+    ConfluoSetupThread setup(resolved(roleSpecifier("zavlauncher-")), QCoreApplication::arguments(),
+                             ConfluoSetupThread::CommandLineIdentity::Ignored);
     messaging.context = setup.setUp();
     if (!messaging.context)
         throw std::runtime_error("the launcher's messaging context cannot be set up");

@@ -259,20 +259,22 @@ bool ConfluoClassObject::callTargetQuery(
             result, target.isEmpty() ? SoString() : connector->getInfo(target, argumentText(arguments, 1)));
         return true;
     case SupportsSNTK:
-        flag("SNTK");
+        flag("SupportsSNTK");
         return true;
     case GetOMVDictionaryType:
-        flag("OMVDictionaryType");
+        flag("OMVDictionary");
         return true;
     case GetStatus:
     case Ping: {
         const SoString key = id == Ping ? argumentText(arguments, 1) : SoString();
-        double seconds = ControlPing::defaultWaitSeconds;
-        if (id == Ping && arguments.size() > 2 && !argument(arguments, 2).scanDouble(&seconds))
+        qint64 seconds = ControlPing::defaultWaitSeconds;
+        if (id == Ping && arguments.size() > 2 && !argument(arguments, 2).scanInteger(&seconds))
             seconds = ControlPing::defaultWaitSeconds;
-        const ControlPing::Answer answer = target.isEmpty()
+        const bool everyone = argumentText(arguments, 0) == ControlPing::AllRunningApps;
+        const ControlPing::Answer answer = target.isEmpty() && !everyone
             ? ControlPing::Answer { ControlPing::InvalidSpec.toByteArray(), {}, false }
-            : ControlPing::ask(target, key, qBound(0, int(seconds), 600));
+            : ControlPing::ask(everyone ? ControlPing::AllRunningApps.toByteArray() : target, key,
+                int(qBound(qint64(0), seconds, qint64(600))));
         setText(result, answer.text == ControlPing::SeeBody ? answer.body : answer.text);
         return true;
     }

@@ -101,12 +101,12 @@ int ConfluoLiveObject::put(RaVuve::PropertyID id, const Variant &value)
         return RaVuve::NoError;
     }
     if (id == Timeout) {
-        double seconds = 0;
-        if (!value.scanDouble(&seconds)) {
-            setError(RaVuve::WrongArgumentType, id, QStringLiteral("timeout must be a number"), true);
+        qint64 seconds = 0;
+        if (!value.scanInteger(&seconds)) {
+            setError(RaVuve::WrongArgumentType, id, QStringLiteral("timeout must be a finite number"), true);
             return RaVuve::WrongArgumentType;
         }
-        m_message.timeout = seconds > 0 ? quint64(value.getInteger()) : 0;
+        m_message.timeout = seconds > 0 ? quint64(seconds) : 0;
         return RaVuve::NoError;
     }
     return ScriptLiveObject::put(id, value);
@@ -134,7 +134,13 @@ int ConfluoLiveObject::scriptCall(
         = [&arguments](int index) { return index < arguments.size() ? arguments.at(index) : Variant(); };
     switch (id) {
     case Send: {
-        const qint64 wait = argument(0).getInteger();
+        qint64 wait = 0;
+        const Variant waitArgument = argument(0);
+        const bool noWait = waitArgument.isUndefined() || waitArgument.type() == Variant::Type::Null;
+        if (!noWait && !waitArgument.scanInteger(&wait)) {
+            setError(RaVuve::WrongArgumentType, id, QStringLiteral("send: the wait must be a finite number"), true);
+            return RaVuve::WrongArgumentType;
+        }
         const Variant params = argument(1);
         result->setBool(send(scope, int(qBound<qint64>(0, wait, qint64(INT_MAX))),
             params.isUndefined() ? SoString() : ScriptText::toMessage(params.toString())));

@@ -74,8 +74,9 @@ SoString versionText(const Variant &version)
     double number = 0;
     if (!version.scanDouble(&number) || number == 0 || !std::isfinite(number))
         return {};
-    if (number == std::trunc(number))
-        return SoString::number(qint64(number)) + ".0";
+    qint64 whole = 0;
+    if (RaVuve::integerFromDouble(number, &whole) && double(whole) == number)
+        return SoString::number(whole) + ".0";
     return ScriptText::toMessage(version.toString());
 }
 

@@ -151,8 +151,12 @@ RaVuve::Variant ScriptBridge::fromScript(const QJSValue &value)
         // Integral numbers that a double holds exactly stay integers.
         const double number = value.toNumber();
         constexpr double exactLimit = 9007199254740992.0; // 2^53
-        if (number == double(qint64(number)) && number >= -exactLimit && number <= exactLimit)
-            result.setInteger(qint64(number));
+        qint64 integer = 0;
+        // The range is checked before any conversion: NaN, infinities and
+        // huge numbers stay doubles.
+        if (number >= -exactLimit && number <= exactLimit && RaVuve::integerFromDouble(number, &integer)
+            && double(integer) == number)
+            result.setInteger(integer);
         else
             result.setDouble(number);
     } else {

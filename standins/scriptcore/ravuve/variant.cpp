@@ -7,6 +7,16 @@
 
 namespace RaVuve {
 
+bool integerFromDouble(double number, qint64 *integer)
+{
+    // 2^63 is exact as a double; the range is [-2^63, 2^63).
+    constexpr double limit = 9223372036854775808.0;
+    if (!(number >= -limit && number < limit)) // false for NaN too
+        return false;
+    *integer = qint64(std::trunc(number));
+    return true;
+}
+
 QString Variant::toString() const
 {
     switch (type()) {
@@ -38,14 +48,13 @@ qint64 Variant::getInteger() const
         break;
     }
     double number = 0;
-    if (!scanDouble(&number) || !std::isfinite(number))
+    if (!scanDouble(&number) || std::isnan(number))
         return 0;
+    qint64 integer = 0;
+    if (integerFromDouble(number, &integer))
+        return integer;
     // Out-of-range values saturate rather than overflow.
-    if (number >= 9.2233720368547758e18)
-        return std::numeric_limits<qint64>::max();
-    if (number <= -9.2233720368547758e18)
-        return std::numeric_limits<qint64>::min();
-    return qint64(number);
+    return number > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
 bool Variant::getBool() const
@@ -66,6 +75,16 @@ bool Variant::getBool() const
         return !std::get<QString>(m_value).isEmpty();
     }
     return false;
+}
+
+bool Variant::scanInteger(qint64 *number) const
+{
+    if (type() == Type::Integer || type() == Type::Bool) {
+        *number = getInteger();
+        return true;
+    }
+    double value = 0;
+    return scanDouble(&value) && integerFromDouble(value, number);
 }
 
 bool Variant::scanDouble(double *number) const

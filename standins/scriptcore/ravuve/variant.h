@@ -9,6 +9,10 @@ namespace RaVuve {
 // A script value as it passes between scripts and native code: undefined,
 // null, a boolean, a number or a text. Objects reach native code in their
 // text form.
+// The double truncated toward zero when it is finite and inside the 64-bit
+// range; never converts a value that does not fit, which would be undefined.
+bool integerFromDouble(double number, qint64 *integer);
+
 class Variant
 {
 public:
@@ -37,6 +41,9 @@ public:
     // Reads the value as a number; false when it is not one and does not
     // read as one.
     bool scanDouble(double *number) const;
+    // Reads the value as a number truncated toward zero; false when it is
+    // not one, or is NaN, an infinity or beyond the 64-bit range.
+    bool scanInteger(qint64 *number) const;
 
     friend bool operator==(const Variant &, const Variant &) = default;
 
