@@ -405,15 +405,15 @@ bool Mailslot::isOwnedBy(const QByteArray &name, qint64 process)
     QFile table(QStringLiteral("/proc/net/unix"));
     if (!table.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray wanted = QFile::encodeName(path);
+    const QByteArray wanted = ' ' + QFile::encodeName(path);
     QByteArray inode;
-    while (!table.atEnd() && inode.isEmpty()) {
-        QByteArray line = table.readLine();
-        if (line.endsWith('\n'))
-            line.chop(1);
+    // Read whole: the system reports the size of such a file as 0.
+    for (const QByteArray &line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 8 && line.endsWith(QByteArray(' ' + wanted)))
+        if (fields.size() >= 8 && line.endsWith(wanted)) {
             inode = fields.at(6);
+            break;
+        }
     }
     if (inode.isEmpty())
         return false;

@@ -66,6 +66,10 @@ private Q_SLOTS:
     void queuedMessageExpiresAfterQueueLimit_data();
     void queuedMessageExpiresAfterQueueLimit();
     void secondMessageQueuesBehindFirst();
+    void statusReplyQueuesBehindWaitingMessages();
+    void tooLargeFailsAtOnce_data();
+    void tooLargeFailsAtOnce();
+    void fullTargetKeepsMessagesQueuedInOrder();
     void handlerResultGoesBack();
 
 private:
@@ -250,6 +254,87 @@ void tst_ConfluoSend::secondMessageQueuesBehindFirst()
         for (const auto &message : Message::readAll(target->take()))
             bodies.append(message->body);
     }
+    QCOMPARE(bodies, (QList<QByteArray>{"first", "second"}));
+}
+
+// While a just-started application drains what waits for it, the receipts
+// it asked for must follow in order, not get lost.
+void tst_ConfluoSend::statusReplyQueuesBehindWaitingMessages()
+{
+    Message first = messageTo("idletarget-1.0", "first");
+    QVERIFY(send(first, true, 0, {}));
+    Message asked = messageTo("sendtest-1.0", "from the target", "Received Processed");
+    asked.sender = "idletarget-1.0";
+    asked.serialNumber = 41;
+    QVERIFY(sendStatus(asked, MessageType::Received));
+    QVERIFY(m_own->data().incoming.isEmpty()); // no error
+    QCOMPARE(typesIn(m_own->data().outgoing), (QList<QByteArray>{"Scriptane:first", "Received:"}));
+
+    InterAppStream target("idletarget-1.0", false);
+    QueueWork::retryOutgoing(*m_own);
+    QList<QByteArray> arrived;
+    while (target.poll()) {
+        for (const auto &message : Message::readAll(target.take()))
+            arrived.append(message->type + ':' + QByteArray::number(message->serialNumber));
+    }
+    QCOMPARE(arrived, (QList<QByteArray>{"Scriptane:" + QByteArray::number(first.serialNumber), "Received:41"}));
+}
+
+void tst_ConfluoSend::tooLargeFailsAtOnce_data()
+{
+    QTest::addColumn<bool>("targetRuns");
+    QTest::newRow("running target") << true;
+    QTest::newRow("target to be started") << false;
+}
+
+void tst_ConfluoSend::tooLargeFailsAtOnce()
+{
+    QFETCH(bool, targetRuns);
+    std::unique_ptr<InterAppStream> target;
+    if (targetRuns)
+        target = std::make_unique<InterAppStream>("idletarget-1.0", false);
+    Message message = messageTo("idletarget-1.0", QByteArray(InterAppStream::maxMessageSize, 'x'));
+    QVERIFY(!send(message, true, 0, {}));
+    // Its own error, nothing queued, nothing started.
+    QVERIFY(m_own->data().outgoing.isEmpty());
+    QCOMPARE(typesIn(m_own->data().incoming), QList<QByteArray>{"Error:" + SendError::TooLarge.toByteArray()});
+    QVERIFY(!ConfluoConnector::current()->launchedProcessId("idletarget-1.0"));
+}
+
+// A target that stops reading fills its mailslot; sending to it neither
+// waits nor fails, and what waits goes out in order once it reads again.
+void tst_ConfluoSend::fullTargetKeepsMessagesQueuedInOrder()
+{
+    InterAppStream target("fulltarget-1.0", false);
+    InterAppStream filler("filler-1.0", false);
+    int filled = 0;
+    while (filled < 5000 && filler.send("fulltarget-1.0", "filler"))
+        ++filled;
+    QVERIFY(filled > 0 && filled < 5000);
+
+    Message first = messageTo("fulltarget-1.0", "first");
+    Message second = messageTo("fulltarget-1.0", "second");
+    QVERIFY(send(first, false, 0, {}));
+    QVERIFY(send(second, false, 0, {}));
+    QVERIFY(m_own->data().incoming.isEmpty());
+    QCOMPARE(typesIn(m_own->data().outgoing), (QList<QByteArray>{"Scriptane:first", "Scriptane:second"}));
+    QueueWork::retryOutgoing(*m_own); // still full: both stay
+    QCOMPARE(m_own->data().outgoing.size(), 2);
+
+    QList<QByteArray> bodies;
+    const auto drain = [&] {
+        while (target.poll()) {
+            for (const auto &message : Message::readAll(target.take())) {
+                if (!message->body.isEmpty()) // the filler is no message text
+                    bodies.append(message->body);
+            }
+        }
+    };
+    drain();
+    QVERIFY(bodies.isEmpty());
+    QueueWork::retryOutgoing(*m_own);
+    QVERIFY(m_own->data().outgoing.isEmpty());
+    drain();
     QCOMPARE(bodies, (QList<QByteArray>{"first", "second"}));
 }
 

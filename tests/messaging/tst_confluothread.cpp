@@ -9,15 +9,32 @@
 #include "messaging/confluosetupthread.h"
 #include "messaging/controlping.h"
 #include "messaging/diagnosticstree.h"
+#include "messaging/librarydiagnostics.h"
+#include "messaging/forwarding.h"
 #include "messaging/messagetypes.h"
+#include "messaging/pump.h"
 #include "messaging/sendpath.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <numeric>
 
 using namespace ScObjects;
 using namespace ScObjects::Confluo;
+
+namespace {
+
+QHash<QByteArray, QByteArray> nodeValues(const DiagnosticsTree &tree)
+{
+    QHash<QByteArray, QByteArray> values;
+    for (const DiagnosticsNode &node : DiagnosticsTree::parse(tree.text()))
+        values.insert(node.path, node.value);
+    return values;
+}
+
+} // namespace
 
 class tst_ConfluoThread : public QObject
 {
@@ -31,6 +48,7 @@ private Q_SLOTS:
     void controlPings_data();
     void controlPings();
     void bringToFrontAsksTheTarget();
+    void forwardReceiversRegisterThemselvesOnly();
     void tenThousandMessagesFromTwoSenders();
 
 private:
@@ -103,6 +121,13 @@ void tst_ConfluoThread::controlPings()
 
     const ControlPing::Answer answer = ControlPing::ask("pingpeer-1.0", key, 5);
     QVERIFY2(answers.contains(answer.text), answer.text.constData());
+    // The asking side's diagnostics tell what it asked and how it went.
+    const auto asked = nodeValues(LibraryDiagnostics::tree());
+    QVERIFY2(QRegularExpression("^in 5 secs at \\d\\d:\\d\\d:\\d\\d$").match(asked.value("/thread/ping/timeout")).hasMatch(),
+             asked.value("/thread/ping/timeout").constData());
+    const QByteArray expected = (key.isEmpty() ? QByteArray("STATUS") : key) + " of pingpeer-1.0: ";
+    QVERIFY2(asked.value("/thread/ping/asked").startsWith(QByteArray(expected + answer.text + " in ")),
+             asked.value("/thread/ping/asked").constData());
     if (key == "COLOR=blue")
         QCOMPARE(ControlPing::ask("pingpeer-1.0", "COLOR", 5).text, QByteArray("blue"));
     if (key == "DIAGNOSTICS") {
@@ -125,6 +150,48 @@ void tst_ConfluoThread::bringToFrontAsksTheTarget()
     // Nobody to ask: left alone.
     QVERIFY(!ConfluoConnector::current()->bringToFront("nobodyhere-1.0"));
     QCOMPARE(ControlPing::ask("nobodyhere-1.0", "STATUS", 1).text, ControlPing::NotRunning.toByteArray());
+}
+
+// A receiver of forwarded copies registers itself, never another process;
+// once it has gone, forwarding to it costs nothing and it is forgotten.
+void tst_ConfluoThread::forwardReceiversRegisterThemselvesOnly()
+{
+    using Forwarding::Channel;
+    PeerProcess victim({QStringLiteral("-specifier"), QStringLiteral("fwdvictim-1.0")});
+    QCOMPARE(victim.waitForLine("OWN"), QByteArray("OWN fwdvictim-1.0"));
+
+    // A request that names another process as its sender is refused.
+    Message forged;
+    forged.type = ControlPing::PingType.toByteArray();
+    forged.target = "threadtest-1.0#thread";
+    forged.sender = "fwdvictim-1.0";
+    forged.setHeader(ControlPing::EchoRequest.toByteArray(), "FWDMESSAGES=1");
+    SoString wire;
+    QVERIFY(forged.toText(&wire));
+    QVERIFY(InterAppStream("forger-1.0", false).send(forged.target, wire));
+    QCOMPARE(ControlPing::ask("threadtest-1.0", "FWDMESSAGES", 5).text, ControlPing::Undefined.toByteArray());
+
+    // A process that asks for itself is registered.
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QLatin1String("/confluo"),
+               {QStringLiteral("ping"), QStringLiteral("threadtest-1.0"), QStringLiteral("FWDMESSAGES=1")});
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.readAllStandardOutput(), QByteArray("NOERROR\n"));
+    QCOMPARE(Forwarding::receivers(Channel::Messages).size(), 1);
+    QVERIFY(Forwarding::receivers(Channel::Messages).first().startsWith("interappstream"));
+
+    // The tool has ended: the next forward finds its mailslot gone.
+    Message work;
+    work.target = "threadtest-1.0";
+    work.body = "work";
+    QVERIFY(send(work, false, 0, {}));
+    pumpLibrary(PumpMode::ProcessAndSend);
+    QVERIFY(Forwarding::receivers(Channel::Messages).isEmpty());
+    const quint64 processed = processedCount();
+    for (int i = 0; i < 5; ++i)
+        pumpLibrary(PumpMode::ProcessAndSend);
+    QCOMPARE(processedCount(), processed);
+    QVERIFY(m_own->data().incoming.isEmpty());
 }
 
 void tst_ConfluoThread::tenThousandMessagesFromTwoSenders()

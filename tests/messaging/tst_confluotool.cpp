@@ -3,6 +3,8 @@
 #include "testroot.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 class tst_ConfluoTool : public QObject
@@ -12,10 +14,27 @@ class tst_ConfluoTool : public QObject
 private Q_SLOTS:
     void commands_data();
     void commands();
+    void pingsPairWithPeersOfEitherShape_data();
+    void pingsPairWithPeersOfEitherShape();
+    void diagnosticsShowPingFigures();
 
 private:
+    // Runs the tool; its exit code, and its output in *output.
+    static int runTool(const QStringList &arguments, QString *output);
+
     TestRoot m_root;
 };
+
+int tst_ConfluoTool::runTool(const QStringList &arguments, QString *output)
+{
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QLatin1String("/confluo"), arguments);
+    const auto kill = qScopeGuard([&tool] { tool.kill(); tool.waitForFinished(); });
+    if (!tool.waitForFinished(30000))
+        return -1;
+    *output = QString::fromUtf8(tool.readAllStandardOutput());
+    return tool.exitCode();
+}
 
 void tst_ConfluoTool::commands_data()
 {
@@ -50,14 +69,51 @@ void tst_ConfluoTool::commands()
     PeerProcess peer({QStringLiteral("-specifier"), QStringLiteral("toolpeer-1.0")});
     QCOMPARE(peer.waitForLine("OWN"), QByteArray("OWN toolpeer-1.0"));
 
-    QProcess tool;
-    tool.start(QCoreApplication::applicationDirPath() + QLatin1String("/confluo"), arguments);
-    const auto kill = qScopeGuard([&tool] { tool.kill(); tool.waitForFinished(); });
-    QVERIFY(tool.waitForFinished(30000));
-    const QString output = QString::fromUtf8(tool.readAllStandardOutput());
-    QCOMPARE(tool.exitCode(), exitCode);
+    QString output;
+    QCOMPARE(runTool(arguments, &output), exitCode);
     for (const QString &text : expected)
         QVERIFY2(output.contains(text), qPrintable(output));
+}
+
+// A peer that speaks the control protocol without this library: it copies
+// back no header of ours, and answers in one of the two shapes.
+void tst_ConfluoTool::pingsPairWithPeersOfEitherShape_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("answer in ECHO_REQUEST") << QStringLiteral("request");
+    QTest::newRow("answer in ECHO_RESPONSE") << QStringLiteral("response");
+}
+
+void tst_ConfluoTool::pingsPairWithPeersOfEitherShape()
+{
+    QFETCH(QString, shape);
+    QProcess peer;
+    peer.start(QCoreApplication::applicationDirPath() + QLatin1String("/mailslot_peer"),
+               {QStringLiteral("shapepeer-1.0#thread"), QStringLiteral("30"), QStringLiteral("--answer-pings"), shape});
+    const auto end = qScopeGuard([&peer] { peer.kill(); peer.waitForFinished(); });
+    QVERIFY(peer.waitForReadyRead(10000));
+    QCOMPARE(peer.readLine().trimmed(), QByteArray("OWN shapepeer-1.0#thread"));
+
+    QString output;
+    QCOMPARE(runTool({"ping", "shapepeer-1.0", "STATUS"}, &output), 0);
+    QCOMPARE(output, QStringLiteral("ANSWER:STATUS\n"));
+    QVERIFY(peer.canReadLine() || peer.waitForReadyRead(5000));
+    // Only what the protocol names: the asked key, and the process identity
+    // that every message carries.
+    QCOMPARE(peer.readLine().trimmed(), QByteArray("HEADERS ECHO_REQUEST,Sender-ID"));
+}
+
+void tst_ConfluoTool::diagnosticsShowPingFigures()
+{
+    PeerProcess peer({QStringLiteral("-specifier"), QStringLiteral("figurepeer-1.0")});
+    QCOMPARE(peer.waitForLine("OWN"), QByteArray("OWN figurepeer-1.0"));
+    QString output;
+    QCOMPARE(runTool({"ping", "figurepeer-1.0"}, &output), 0);
+    QCOMPARE(runTool({"diag", "figurepeer-1.0"}, &output), 0);
+    // The peer answered the status request, then this one.
+    QVERIFY2(output.contains("Ping: 0 asked, 2 answered\n"), qPrintable(output));
+    QVERIFY2(output.contains(QRegularExpression("Last answered = DIAGNOSTICS for interappstream\\S* at \\d\\d:\\d\\d:\\d\\d\n")),
+             qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(tst_ConfluoTool)
