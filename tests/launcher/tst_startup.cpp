@@ -40,6 +40,9 @@ private Q_SLOTS:
     void countryDecisionAsksTheStore();
     void directStartSendsTheScript_data();
     void directStartSendsTheScript();
+    void messagingIdentityIsTheLaunchersOwn_data();
+    void messagingIdentityIsTheLaunchersOwn();
+    void hostileMessagesCostNothingLasting();
 
 private:
     QProcess *startLauncher(const QStringList &arguments = {"-noSubLaunch"});
@@ -50,6 +53,8 @@ private:
     void registerSuiteApp(const QString &specifier);
     QList<QJsonObject> journal() const;
     QByteArray debugLog() const;
+    // Runs the confluo tool; its exit code, and its output in *output.
+    static int confluo(const QStringList &arguments, QByteArray *output);
 
     std::unique_ptr<TestRoot> m_root;
     QString m_serviceLog;
@@ -415,3 +420,70 @@ void tst_Startup::directStartSendsTheScript()
 
 QTEST_GUILESS_MAIN(tst_Startup)
 #include "tst_startup.moc"
+
+int tst_Startup::confluo(const QStringList &arguments, QByteArray *output)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(CONFLUO, arguments);
+    if (!tool.waitForFinished(30000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return -1;
+    }
+    *output = tool.readAllStandardOutput();
+    return tool.exitCode();
+}
+
+void tst_Startup::messagingIdentityIsTheLaunchersOwn_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("invalid specifier") << QStringList{"-noSubLaunch", "-specifier", QString(300, 'x')};
+    QTest::newRow("another application's specifier")
+        << QStringList{"-noSubLaunch", "-specifier", "zaveditor-9.0", "-instance", "3"};
+}
+
+// The switches that name a started application's messaging identity mean
+// nothing to the launcher: it neither aborts nor takes another name.
+void tst_Startup::messagingIdentityIsTheLaunchersOwn()
+{
+    QFETCH(QStringList, arguments);
+    QProcess *launcher = startLauncher(arguments);
+    QVERIFY(waitForWindow(launcher));
+    QByteArray output;
+    QCOMPARE(confluo({"status", "zavlauncher-9.0"}, &output), 0);
+    QVERIFY2(output == "IDLE\n" || output == "PUMPING\n", output.constData());
+    QCOMPARE(confluo({"status", "zaveditor_3-9.0"}, &output), 1);
+    QCOMPARE(output, QByteArray("ISNOTRUNNING\n"));
+    QCOMPARE(launcher->state(), QProcess::Running);
+}
+
+// Any process of the user can message the launcher: a body that never ends
+// is stopped with an error reply, and a receiver of forwarded copies that
+// has gone costs no work from then on.
+void tst_Startup::hostileMessagesCostNothingLasting()
+{
+    QVERIFY(waitForWindow(startLauncher()));
+    QByteArray output;
+    QCOMPARE(confluo({"send", "--target", "zavlauncher-9.0", "--wait", "20", "for(;;);"}, &output), 1);
+    QVERIFY2(output.contains("\"type\":\"Error\"") && output.contains("ran longer than 5000 ms and was stopped"),
+             output.constData());
+    QCOMPARE(confluo({"status", "zavlauncher-9.0"}, &output), 0);
+
+    // The tool registers itself for copies of processed messages and ends.
+    QCOMPARE(confluo({"ping", "zavlauncher-9.0", "FWDMESSAGES=1"}, &output), 0);
+    QCOMPARE(output, QByteArray("NOERROR\n"));
+    QCOMPARE(confluo({"send", "--target", "zavlauncher-9.0", "1 + 1"}, &output), 0);
+    const auto processed = [this] {
+        QByteArray report;
+        confluo({"diag", "zavlauncher-9.0"}, &report);
+        const qsizetype at = report.indexOf("Processed messages = ");
+        return at < 0 ? QByteArray() : report.mid(at, report.indexOf('\n', at) - at);
+    };
+    const QByteArray before = processed();
+    QVERIFY(!before.isEmpty());
+    QTest::qWait(3000); // six pumps of the launcher
+    QCOMPARE(processed(), before);
+    QCOMPARE(confluo({"ping", "zavlauncher-9.0", "FWDMESSAGES"}, &output), 0);
+    QCOMPARE(output, QByteArray("UNDEFINED\n"));
+}

@@ -6,6 +6,8 @@
 #include "testroot.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QtEndian>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,7 +15,13 @@
 #include <QTest>
 
 #include <memory>
+#include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using Platform::Mailslot;
 using ScObjects::InterAppStream;
@@ -72,6 +80,61 @@ SoString wireText(const QByteArray &target, const QByteArray &sender, const QByt
     return text;
 }
 
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+int memoryFile(const QByteArray &content)
+{
+    const int fd = ::memfd_create("hostile", MFD_CLOEXEC);
+    if (fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) != content.size()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends one datagram with the given bytes and descriptors straight to the
+// socket of a mailslot, as a hostile local process could; closes the
+// descriptors afterwards, as that process would.
+bool sendRaw(const QByteArray &name, const QByteArray &bytes, const QList<int> &descriptors)
+{
+    const QByteArray path = QFile::encodeName(Mailslot::socketPath(name));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    iovec part{const_cast<char *>(bytes.constData()), size_t(bytes.size())};
+    msghdr header{};
+    header.msg_name = &address;
+    header.msg_namelen = sizeof(address);
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    QByteArray control(CMSG_SPACE(sizeof(int) * size_t(descriptors.size())), '\0');
+    if (!descriptors.isEmpty()) {
+        header.msg_control = control.data();
+        header.msg_controllen = size_t(control.size());
+        cmsghdr *rights = CMSG_FIRSTHDR(&header);
+        rights->cmsg_level = SOL_SOCKET;
+        rights->cmsg_type = SCM_RIGHTS;
+        rights->cmsg_len = CMSG_LEN(sizeof(int) * size_t(descriptors.size()));
+        std::memcpy(CMSG_DATA(rights), descriptors.constData(), sizeof(int) * size_t(descriptors.size()));
+    }
+    const bool sent = ::sendmsg(fd, &header, 0) == bytes.size();
+    ::close(fd);
+    for (int descriptor : descriptors)
+        ::close(descriptor);
+    return sent;
+}
+
+QByteArray sizeHeader(quint64 size, qsizetype length = 8)
+{
+    QByteArray header(8, Qt::Uninitialized);
+    qToLittleEndian<quint64>(size, header.data());
+    return header.leftJustified(length, '\0', true);
+}
+
 bool waitReadable(int fd, int ms)
 {
     pollfd waiting{fd, POLLIN, 0};
@@ -124,6 +187,48 @@ private Q_SLOTS:
         QByteArray message;
         QVERIFY(mailslot.read(&message));
         QCOMPARE(message, "hello");
+    }
+
+    // Large messages travel as a memory file whose descriptor the datagram
+    // carries; anything else that carries descriptors is refused, and no
+    // descriptor it brought stays open.
+    void hostileDescriptorsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("descriptors");
+
+        int pipeEnds[2] = {-1, -1};
+        QVERIFY(::pipe2(pipeEnds, O_CLOEXEC) == 0);
+        ::close(pipeEnds[1]);
+        QTest::newRow("a pipe, not a memory file") << sizeHeader(5) << QList<int>{pipeEnds[0]};
+        QTest::newRow("memory file shorter than announced") << sizeHeader(10) << QList<int>{memoryFile("abc")};
+        QTest::newRow("announcing more than any message")
+            << sizeHeader(quint64(Mailslot::maxMessageSize) + 1) << QList<int>{memoryFile("abc")};
+        QTest::newRow("two memory files") << sizeHeader(3) << QList<int>{memoryFile("abc"), memoryFile("def")};
+        QTest::newRow("eight memory files")
+            << sizeHeader(3) << QList<int>{memoryFile("a"), memoryFile("b"), memoryFile("c"), memoryFile("d"),
+                                           memoryFile("e"), memoryFile("f"), memoryFile("g"), memoryFile("h")};
+        QTest::newRow("short size header") << sizeHeader(3, 4) << QList<int>{memoryFile("abc")};
+        QTest::newRow("long size header") << sizeHeader(3, 12) << QList<int>{memoryFile("abc")};
+        QTest::newRow("text with a descriptor") << QByteArray("Target:x\n\n") << QList<int>{memoryFile("abc")};
+    }
+
+    void hostileDescriptorsAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, descriptors);
+        Mailslot mailslot;
+        QVERIFY(mailslot.create("hostile-fd"));
+        const int before = openDescriptors() - int(descriptors.size());
+        QVERIFY(sendRaw("hostile-fd", bytes, descriptors));
+        QByteArray message;
+        QVERIFY(mailslot.hasMessage());
+        QVERIFY(!mailslot.read(&message));
+        QCOMPARE(openDescriptors(), before);
+
+        QCOMPARE(Mailslot::write("hostile-fd", "next"), Mailslot::Error::None);
+        QVERIFY(mailslot.read(&message));
+        QCOMPARE(message, "next");
     }
 
     void namesIgnoreLetterCase()
@@ -256,8 +361,8 @@ private Q_SLOTS:
         QVERIFY(!owner.hasPending());
     }
 
-    // An owner that reads nothing fills up; a sender then fails after a
-    // short wait instead of hanging, and succeeds again once there is room.
+    // An owner that reads nothing fills up; a sender then fails at once
+    // instead of waiting, and succeeds again once there is room.
     void fullMailslotFailsWithoutHanging()
     {
         InterAppStream owner("stalled-1.0", false);
