@@ -8,22 +8,26 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh build
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 
-sanitized_tests='tst_(message|message_hostile|messagedigest|statusreply|specifier|diagnostics|mailslot|scriptcore|dmsvalues|dmscontentsource)$'
+# float-cast-overflow is not part of "undefined" in GCC: script numbers that
+# no integer holds must never reach a conversion.
+sanitized_tests='tst_(message|message_hostile|messagedigest|statusreply|specifier|diagnostics|mailslot|scriptcore|confluoscript|confluosend|dmsvalues|dmscontentsource)$'
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build build-asan --target tst_message tst_message_hostile tst_messagedigest tst_statusreply \
-    tst_specifier tst_diagnostics tst_mailslot tst_scriptcore mailslot_peer tst_dmsvalues tst_dmscontentsource dms
+    tst_specifier tst_diagnostics tst_mailslot tst_scriptcore tst_confluoscript tst_confluosend mailslot_peer \
+    tst_dmsvalues tst_dmscontentsource dms
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure --timeout 300 -j2 -R "$sanitized_tests")
 
-thread_tests='tst_(confluosend|confluothread|dmsloading)$'
+thread_tests='tst_(confluosend|confluothread|confluoscript|dmsloading)$'
 tsan_suppressions=$PWD/scripts/tsan.supp
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
-cmake --build build-tsan --target tst_confluosend tst_confluothread confluo_peer velmor_caps tst_dmsloading dms
+cmake --build build-tsan --target tst_confluosend tst_confluothread tst_confluoscript confluo confluo_peer velmor_caps \
+    tst_dmsloading dms
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$tsan_suppressions" \
     ctest --output-on-failure --timeout 300 -j2 -R "$thread_tests")

@@ -6,6 +6,7 @@
 #include "messaging/interappstream.h"
 #include "messaging/message.h"
 #include "messaging/specifier.h"
+#include "messaging/waitlimit.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -90,12 +91,21 @@ Answer askOnce(const SoString &target, const SoString &key, int waitSeconds, qin
     SoString text;
     if (!request.toText(&text))
         return {InvalidSpec.toByteArray(), {}, false};
+    // What waits now answers earlier requests that stopped waiting.
+    while (stream->hasPending() && stream->poll())
+        stream->take();
     QElapsedTimer timer;
     timer.start();
-    if (!stream->send(control, text))
+    switch (stream->write(control, text)) {
+    case InterAppStream::WriteResult::Written:
+        break;
+    case InterAppStream::WriteResult::NotRunning:
         return {NotRunning.toByteArray(), {}, false};
+    default: // it runs, but cannot take the request now
+        return {Busy.toByteArray(), {}, false};
+    }
 
-    const QDeadlineTimer deadline(qint64(waitSeconds) * 1000);
+    const QDeadlineTimer deadline = Confluo::WaitLimit::clamp(QDeadlineTimer(qint64(waitSeconds) * 1000));
     while (true) {
         if (auto answer = takeAnswer(*stream, token, control.toLower())) {
             *roundTripMs = timer.elapsed();
@@ -140,7 +150,7 @@ AskRecord lastAsk()
 
 QList<QPair<SoString, Answer>> askAllRunning(const SoString &key, int waitSeconds, int *answered)
 {
-    static const QByteArrayView failures[] = {Undefined, NotInstalled, NotRunning, NoStream};
+    static const QByteArrayView failures[] = {Undefined, NotInstalled, NotRunning, NoStream, Busy};
     QList<QPair<SoString, Answer>> answers;
     int count = 0;
     const auto connector = ConfluoConnector::current();

@@ -18,6 +18,7 @@ inline constexpr int defaultWaitSeconds = 2;
 inline constexpr QByteArrayView NoStream = "NOINTERAPPSTREAM";
 inline constexpr QByteArrayView InvalidSpec = "INVALIDSPEC";
 inline constexpr QByteArrayView NotRunning = "ISNOTRUNNING";
+inline constexpr QByteArrayView Busy = "BUSY"; // it runs but cannot take a request now
 inline constexpr QByteArrayView Undefined = "UNDEFINED";
 inline constexpr QByteArrayView NotInstalled = "ISNOTINSTALLED";
 inline constexpr QByteArrayView NoError = "NOERROR";

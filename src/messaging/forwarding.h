@@ -15,13 +15,15 @@ namespace Confluo::Forwarding {
 // ("FWDERRORS").
 enum class Channel { Messages, Logs, Errors };
 
-void addReceiver(Channel channel, const SoString &specifier);
+// A receiver is the process that asked, by its mailslot's specifier.
+void addReceiver(Channel channel, const SoString &specifier, qint64 process);
 void removeReceiver(Channel channel, const SoString &specifier);
 QList<SoString> receivers(Channel channel);
 // Writes the text as a "Log" message from the context into the mailslot of
 // each receiver of the channel. A copy is never queued, launches nobody and
-// makes no error reply, which would only be forwarded again; a receiver
-// that is no longer running is forgotten.
+// makes no error reply, which would only be forwarded again. A receiver
+// whose process no longer owns its mailslot (it has ended, and another may
+// have taken the name since) is forgotten.
 void forward(Channel channel, ConfluoContext &context, QByteArrayView text);
 
 } // namespace Confluo::Forwarding

@@ -2,11 +2,12 @@
 
 namespace ScObjects::Confluo {
 
-void HandlerRegistry::add(const SoString &type, quint32 serial, std::shared_ptr<MsgHandler> handler)
+void HandlerRegistry::add(const SoString &type, quint32 serial, std::shared_ptr<MsgHandler> handler,
+                          const SoString &peer)
 {
     const ObjectLock lock(*this);
     remove(type, serial);
-    m_entries.append({type, serial, std::move(handler)});
+    m_entries.append({type, serial, std::move(handler), peer.toLower()});
 }
 
 std::shared_ptr<MsgHandler> HandlerRegistry::find(QByteArrayView type, quint32 serial) const
@@ -25,10 +26,15 @@ void HandlerRegistry::remove(QByteArrayView type, quint32 serial)
     m_entries.removeIf([&](const Entry &entry) { return entry.serial == serial && entry.type == type; });
 }
 
-void HandlerRegistry::removeSerial(quint32 serial)
+void HandlerRegistry::settleSerial(quint32 serial, const SoString &peer)
 {
+    if (serial == 0 || serial == AnySerial)
+        return; // no request carries these
+    const SoString from = peer.toLower();
     const ObjectLock lock(*this);
-    m_entries.removeIf([&](const Entry &entry) { return entry.serial == serial; });
+    m_entries.removeIf([&](const Entry &entry) {
+        return entry.serial == serial && (entry.peer.isEmpty() || entry.peer == from);
+    });
 }
 
 bool HandlerRegistry::hasSerial(quint32 serial) const

@@ -72,8 +72,10 @@ void addPings(DiagnosticsTree &tree, const ConfluoThread *thread)
                  asked.sentAt ? "in " + QByteArray::number(asked.waitSeconds) + " secs at " + formatTime(asked.sentAt)
                               : SoString("undefined"));
     if (asked.sentAt) {
-        const SoString outcome = asked.roundTripMs < 0 ? SoString("no answer")
-                                                       : asked.answer + " in " + QByteArray::number(asked.roundTripMs) + "ms";
+        // A word of the asking side ("ISNOTRUNNING") came back from nobody.
+        const SoString outcome = asked.answer.isEmpty() ? SoString("no answer")
+            : asked.roundTripMs < 0                      ? asked.answer
+                                    : SoString(asked.answer + " in " + QByteArray::number(asked.roundTripMs) + "ms");
         tree.addNode("/thread/ping/asked", false, "Last asked", SoString(asked.key + " of " + asked.target + ": " + outcome));
     }
     if (answered.lastAt)

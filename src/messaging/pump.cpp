@@ -31,14 +31,15 @@ bool isEmptyScript(const Message &message)
         && message.result == Message::Absent && message.error == Message::Absent;
 }
 
-void dispatch(ConfluoContext &context, Message &message)
+// False when the message was refused for its digest.
+bool dispatch(ConfluoContext &context, Message &message)
 {
     if (isEmptyScript(message))
-        return;
+        return true;
     if (ConfluoData::MessageGlobals::instance().verifyDigests() && message.hasNoValidDigest()) {
         qCWarning(lcMessaging) << SendError::Rejected << message.sender;
         sendError(message, SendError::Rejected, SendError::RejectedCode, false);
-        return;
+        return false;
     }
     HandlerRegistry &handlers = context.handlers();
     auto handler = handlers.find(message.type, message.serialNumber);
@@ -46,7 +47,7 @@ void dispatch(ConfluoContext &context, Message &message)
     if (!handler)
         handler = handlers.find(MessageType::Scriptane, AnySerial);
     if (!handler)
-        return;
+        return true;
     SoString result;
     const quint32 code = handler->handle(message, &result);
     if (code == 0)
@@ -55,6 +56,7 @@ void dispatch(ConfluoContext &context, Message &message)
         sendStatus(message, MessageType::Error, {result, code});
     if (bound)
         handlers.remove(message.type, message.serialNumber);
+    return true;
 }
 
 // The first result, error or time-out settles a request: no callback of it
@@ -123,9 +125,8 @@ void processIncoming(ConfluoContext &context, std::unique_ptr<Message> message)
         return;
     CONFLUO_TRACE("PROCESSED INCOMING MESSAGE", *message);
     processedMessages.fetch_add(1, std::memory_order_relaxed);
-    dispatch(context, *message);
-    if (isTerminalReply(*message))
-        context.handlers().removeSerial(message->serialNumber);
+    if (dispatch(context, *message) && isTerminalReply(*message))
+        context.handlers().settleSerial(message->serialNumber, message->sender);
     settle(context, *message);
 }
 

@@ -9,6 +9,7 @@
 #include "messaging/messaginglogging_p.h"
 #include "messaging/pump.h"
 #include "messaging/specifier.h"
+#include "messaging/waitlimit.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -65,30 +66,35 @@ void queueTimeoutWatch(ConfluoContext &context, const Message &message)
     context.data().timeoutWatches.append(std::move(watch));
 }
 
-enum class Route { Written, Queue, NotRunning, TooLarge };
+enum class Route { Written, Queued, NotRunning, TooLarge };
 
-// Writes the text into the target's mailslot unless messages for the
-// target wait in the queue, which must go first. Never waits for room.
-Route writeOrQueue(ConfluoContext &context, const SoString &target, const SoString &text)
+// Writes the text into the target's mailslot, never waiting for room; or,
+// when messages for the target wait in the queue or it has no room now,
+// queues the message behind them, under the same lock, so that nothing
+// written meanwhile can overtake it.
+Route writeOrQueue(ConfluoContext &context, const Message &message, const SoString &text)
 {
     if (text.size() > InterAppStream::maxMessageSize)
         return Route::TooLarge;
     ConfluoData::MessageQueue &outgoing = context.data().outgoing;
     const ObjectLock lock(outgoing);
-    if (outgoing.hasTarget(target))
-        return Route::Queue;
     if (!context.stream())
         return Route::NotRunning;
-    switch (context.stream()->write(target, text)) {
-    case InterAppStream::WriteResult::Written:
-        return Route::Written;
-    case InterAppStream::WriteResult::Full:
-        return Route::Queue;
-    case InterAppStream::WriteResult::TooLarge:
-        return Route::TooLarge;
-    default:
-        return Route::NotRunning;
+    if (!outgoing.hasTarget(message.target)) {
+        switch (context.stream()->write(message.target, text)) {
+        case InterAppStream::WriteResult::Written:
+            return Route::Written;
+        case InterAppStream::WriteResult::TooLarge:
+            return Route::TooLarge;
+        case InterAppStream::WriteResult::NotRunning:
+            return Route::NotRunning;
+        case InterAppStream::WriteResult::Full:
+        case InterAppStream::WriteResult::Failed: // the target runs; retried on the next pass
+            break;
+        }
     }
+    outgoing.append(std::make_unique<Message>(message));
+    return Route::Queued;
 }
 
 // The synchronous part of a send: the target's start, then every handler
@@ -97,11 +103,11 @@ bool waitForHandlers(ConfluoContext &context, const Message &message, bool queue
 {
     if (queued) {
         const auto connector = ConfluoConnector::current();
-        const QDeadlineTimer running(waitForTargetMs);
+        const QDeadlineTimer running = WaitLimit::clamp(QDeadlineTimer(waitForTargetMs));
         while (!running.hasExpired() && !connector->isRunning(message.target))
             QThread::msleep(waitStepMs);
     }
-    const QDeadlineTimer answered(qint64(waitSeconds) * 1000);
+    const QDeadlineTimer answered = WaitLimit::clamp(QDeadlineTimer(qint64(waitSeconds) * 1000));
     while (context.handlers().hasSerial(message.serialNumber)) {
         if (answered.hasExpired())
             return false;
@@ -161,10 +167,9 @@ bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &l
     const Message snapshot = message;
     CONFLUO_TRACE("SEND", snapshot);
 
-    bool queued = false;
     const auto local = ConfluoContext::find(snapshot.target);
     const Route route = local ? Route::Written
-        : context             ? writeOrQueue(*context, snapshot.target, text)
+        : context             ? writeOrQueue(*context, snapshot, text)
                               : Route::NotRunning;
     if (local) {
         deliverLocally(*local, snapshot);
@@ -172,15 +177,13 @@ bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &l
         qCWarning(lcMessaging) << SendError::TooLarge << text.size() << "bytes for" << snapshot.target;
         sendError(snapshot, SendError::TooLarge, SendError::SendPathCode, true);
         return false;
-    } else if (route != Route::Written) {
-        // Not written now: queued behind what waits for the target, or
-        // until it has room; a target that is not running is started first.
-        if (route == Route::NotRunning && !allowLaunch) {
+    } else if (route == Route::NotRunning) {
+        if (!allowLaunch) {
             sendError(snapshot, SendError::LaunchingSuppressed, SendError::SendPathCode, true);
             return false;
         }
         const auto connector = ConfluoConnector::current();
-        if (route == Route::NotRunning && !connector->isRunning(snapshot.target)) {
+        if (!connector->isRunning(snapshot.target)) {
             CONFLUO_TRACE("LAUNCHING TARGET", snapshot);
             if (!connector->launchTarget(snapshot.target, launchParams, false)) {
                 sendError(snapshot, SendError::NotLaunched, SendError::SendPathCode, true);
@@ -190,9 +193,11 @@ bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &l
         if (!context)
             return false;
         context->data().outgoing.append(std::make_unique<Message>(snapshot));
+    }
+    const bool queued = route == Route::Queued || route == Route::NotRunning;
+    if (queued) {
         CONFLUO_TRACE("ENQUEUED OUTGOING MESSAGE", snapshot);
         ConfluoThread::wakeProcessThread();
-        queued = true;
     }
 
     if (context && requestsStatus(snapshot, MessageType::Timeout)

@@ -117,7 +117,7 @@ bool ThreadForwardMsgHandler::addReceiver(const SoString &specifier, qint64 aske
     const SoString name = receiver.toString();
     if (!receiver.isValid() || ConfluoContext::find(name) || !InterAppStream::isOwnedBy(name, askerProcess))
         return false;
-    Confluo::Forwarding::addReceiver(m_channel, name);
+    Confluo::Forwarding::addReceiver(m_channel, name, askerProcess);
     return true;
 }
 

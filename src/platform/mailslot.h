@@ -61,7 +61,10 @@ public:
     // the owner's queue has no room, the write fails with Full at once.
     static Error write(const QByteArray &name, const QByteArray &message, QString *errorString = nullptr);
 
-    // True when the process holds the mailslot of that name open.
+    // True when the process holds the mailslot of that name open and no
+    // other socket was ever bound to its file and is still open. False too
+    // for a runtime folder too deep for a socket address, whose sockets the
+    // system lists under another path.
     static bool isOwnedBy(const QByteArray &name, qint64 process);
 
     // The socket file that stands for the name.

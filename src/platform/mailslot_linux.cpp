@@ -405,18 +405,30 @@ bool Mailslot::isOwnedBy(const QByteArray &name, qint64 process)
     QFile table(QStringLiteral("/proc/net/unix"));
     if (!table.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray wanted = ' ' + QFile::encodeName(path);
-    QByteArray inode;
-    // Read whole: the system reports the size of such a file as 0.
+    const QByteArray wanted = QFile::encodeName(path);
+    QList<QByteArray> inodes;
+    // Read whole: the system reports the size of such a file as 0. A line
+    // holds seven fields, then the bound path, which may hold blanks.
     for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 8 && line.endsWith(wanted)) {
-            inode = fields.at(6);
-            break;
+        QList<QByteArray> fields;
+        qsizetype at = 0;
+        while (fields.size() < 7 && at < line.size()) {
+            while (at < line.size() && line.at(at) == ' ')
+                ++at;
+            const qsizetype end = line.indexOf(' ', at);
+            if (end < 0)
+                break;
+            fields.append(line.mid(at, end - at));
+            at = end + 1;
         }
+        if (fields.size() == 7 && line.mid(at) == wanted)
+            inodes.append(fields.at(6));
     }
-    if (inode.isEmpty())
+    // A socket that was bound to the path once, and is still open after its
+    // file was removed, makes the owner ambiguous: nobody owns it then.
+    if (inodes.size() != 1)
         return false;
+    const QByteArray &inode = inodes.first();
     const QByteArray socketLink = "socket:[" + inode + ']';
     const QByteArray folder = "/proc/" + QByteArray::number(process) + "/fd";
     DIR *descriptors = ::opendir(folder.constData());

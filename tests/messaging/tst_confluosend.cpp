@@ -71,6 +71,7 @@ private Q_SLOTS:
     void tooLargeFailsAtOnce();
     void fullTargetKeepsMessagesQueuedInOrder();
     void handlerResultGoesBack();
+    void terminalReplySettlesOnlyItsOwnRequest();
 
 private:
     TestRoot m_root;
@@ -358,6 +359,33 @@ void tst_ConfluoSend::handlerResultGoesBack()
     QCOMPARE(seen, (QList<QByteArray>{"Result:done:job:-", "Processed::-", "Error:done:fail:7", "Processed::-"}));
     QCOMPARE(replies[0]->serialNumber, ok.serialNumber);
     QCOMPARE(replies[2]->serialNumber, failing.serialNumber);
+}
+
+// Serial numbers are each process's own: an error with the same number
+// from someone else, or a reply that names every serial, settles nothing.
+void tst_ConfluoSend::terminalReplySettlesOnlyItsOwnRequest()
+{
+    const auto idle = std::make_shared<FunctionMsgHandler>([](Message &, SoString *) { return quint32(0); });
+    HandlerRegistry &handlers = m_own->handlers();
+    handlers.add("Result", 7, idle, "sendpeer-1.0");
+    handlers.add("Timeout", 7, idle, "sendpeer-1.0");
+    handlers.add(MessageType::Scriptane.toByteArray(), HandlerRegistry::AnySerial, idle);
+    const auto reply = [](const QByteArray &type, const QByteArray &sender, quint32 serial) {
+        auto message = std::make_unique<Message>();
+        message->type = type;
+        message->target = "sendtest-1.0";
+        message->sender = sender;
+        message->serialNumber = serial;
+        message->body = "x";
+        return message;
+    };
+
+    processIncoming(*m_own, reply("Error", "otherapp-1.0", 7));
+    processIncoming(*m_own, reply("Result", "otherapp-1.0", HandlerRegistry::AnySerial));
+    QCOMPARE(handlers.entries().size(), 3);
+    processIncoming(*m_own, reply("Error", "SendPeer-1.0", 7));
+    QCOMPARE(handlers.entries().size(), 1);
+    QVERIFY(handlers.find(MessageType::Scriptane, HandlerRegistry::AnySerial));
 }
 
 QTEST_GUILESS_MAIN(tst_ConfluoSend)

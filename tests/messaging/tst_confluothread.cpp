@@ -48,6 +48,7 @@ private Q_SLOTS:
     void controlPings_data();
     void controlPings();
     void bringToFrontAsksTheTarget();
+    void allRunningAppsAreAskedInTurn();
     void forwardReceiversRegisterThemselvesOnly();
     void tenThousandMessagesFromTwoSenders();
 
@@ -61,7 +62,8 @@ private:
 void tst_ConfluoThread::initTestCase()
 {
     ConfluoConnector::setCurrent(std::make_shared<TestConnector>(
-        CFConnectorAppInfoList{TestConnector::record("launchpeer-1.0", peerPath())}));
+        CFConnectorAppInfoList{TestConnector::record("launchpeer-1.0", peerPath()),
+                               TestConnector::record("everypeer-1.0", peerPath())}));
     ConfluoSetupThread setup("threadtest-1.0", {QStringLiteral("tst_confluothread")});
     m_own = setup.setUp();
     QVERIFY(m_own);
@@ -150,6 +152,25 @@ void tst_ConfluoThread::bringToFrontAsksTheTarget()
     // Nobody to ask: left alone.
     QVERIFY(!ConfluoConnector::current()->bringToFront("nobodyhere-1.0"));
     QCOMPARE(ControlPing::ask("nobodyhere-1.0", "STATUS", 1).text, ControlPing::NotRunning.toByteArray());
+}
+
+void tst_ConfluoThread::allRunningAppsAreAskedInTurn()
+{
+    PeerProcess peer({QStringLiteral("-specifier"), QStringLiteral("everypeer-1.0")});
+    QCOMPARE(peer.waitForLine("OWN"), QByteArray("OWN everypeer-1.0"));
+    // The peer that an earlier test started may still be ending: look for this one.
+    int answered = -1;
+    const auto answers = ControlPing::askAllRunning("STATUS", 5, &answered);
+    const auto found = std::find_if(answers.begin(), answers.end(),
+                                    [](const auto &answer) { return answer.first == "everypeer-1.0"; });
+    QVERIFY(found != answers.end());
+    QVERIFY2(found->second.text == "IDLE" || found->second.text == "PUMPING", found->second.text.constData());
+    QVERIFY(answered >= 1);
+    // By name, as scripts and the tool ask: one line per running target.
+    const ControlPing::Answer every = ControlPing::ask(ControlPing::AllRunningApps.toByteArray(), "STATUS", 5);
+    QCOMPARE(every.text, ControlPing::SeeBody.toByteArray());
+    QVERIFY2(QRegularExpression("(^|\n)everypeer-1.0=(IDLE|PUMPING)\n").match(QString::fromUtf8(every.body)).hasMatch(),
+             every.body.constData());
 }
 
 // A receiver of forwarded copies registers itself, never another process;

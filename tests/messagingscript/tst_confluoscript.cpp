@@ -7,6 +7,7 @@
 #include "messaging/message.h"
 #include "messaging/pump.h"
 #include "messaging/script/scriptanehandler.h"
+#include "messaging/script/scriptclassbridge.h"
 
 using namespace ScObjects;
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void backslashesDoubledForScripts();
     void replyReachesCallbackWithResult();
     void scriptErrorBecomesErrorReply();
+    void runawayBodyIsStopped_data();
     void runawayBodyIsStopped();
     void synchronousSendWaitsForCallbacks_data();
     void synchronousSendWaitsForCallbacks();
@@ -56,7 +58,7 @@ private Q_SLOTS:
 private:
     // The message that the peer's incoming queue holds, taken from it.
     std::unique_ptr<Confluo::Message> takeAtPeer();
-    ConfluoLiveObject::ScriptaneHandler *installReceiver(const QString &onReceive);
+    void installReceiver(const QString &onReceive);
 
     TestRoot m_root;
     std::unique_ptr<ScriptFixture> m_fixture;
@@ -85,15 +87,12 @@ std::unique_ptr<Confluo::Message> tst_ConfluoScript::takeAtPeer()
     return m_peer->data().incoming.take(AnySerial);
 }
 
-ConfluoLiveObject::ScriptaneHandler *tst_ConfluoScript::installReceiver(const QString &onReceive)
+void tst_ConfluoScript::installReceiver(const QString &onReceive)
 {
-    auto handler = std::make_shared<ConfluoLiveObject::ScriptaneHandler>(m_fixture->engine.get());
-    m_peer->handlers().add("Scriptane", AnySerial, handler);
-    [&] {
-        QCOMPARE(m_fixture->value(QStringLiteral("Confluo.onReceive = ") + onReceive + QStringLiteral("; 'ok'")),
-                 QStringLiteral("ok"));
-    }();
-    return handler.get();
+    m_peer->handlers().add("Scriptane", AnySerial,
+        std::make_shared<ConfluoLiveObject::ScriptaneHandler>(m_fixture->engine.get()));
+    QCOMPARE(m_fixture->value(QStringLiteral("Confluo.onReceive = ") + onReceive + QStringLiteral("; 'ok'")),
+        QStringLiteral("ok"));
 }
 
 void tst_ConfluoScript::requestFollowsCallbacks_data()
@@ -183,19 +182,35 @@ void tst_ConfluoScript::scriptErrorBecomesErrorReply()
 
 // Any process of the user may send a body; one that never ends is stopped
 // with an error reply, and the engine serves the next message.
+void tst_ConfluoScript::runawayBodyIsStopped_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::newRow("endless loop") << QStringLiteral("loop");
+    // A wait that the script starts ends with its time too.
+    QTest::newRow("long synchronous send") << QStringLiteral("wait");
+}
+
 void tst_ConfluoScript::runawayBodyIsStopped()
 {
-    installReceiver(QStringLiteral("function (cf) { if (cf.body == 'loop') for (;;); return 'fine'; }"))
-        ->setTimeLimit(std::chrono::milliseconds(300));
+    QFETCH(QString, body);
+    installReceiver(QStringLiteral(
+        "function (cf) { if (cf.body == 'loop') for (;;);"
+        " if (cf.body == 'wait') { var c = new Confluo(); c.target = 'scriptown-1.0'; c.body = 'unanswered';"
+        " c.onResult = function (m) {}; c.send(600); } return 'fine'; }"));
+    ScriptClassBridge *bridge = ScriptClassBridge::forEngine(m_fixture->engine.get());
+    bridge->setMessageTimeLimit(std::chrono::milliseconds(300));
     const QString callbacks = QStringLiteral("var answer = null; cf.onError = function (m) { answer = m; };"
                                              "cf.onResult = function (m) { answer = m; };");
-    QCOMPARE(m_fixture->value(sendScript(callbacks + QStringLiteral("cf.body = 'loop';"))), QStringLiteral("true"));
+    QCOMPARE(m_fixture->value(sendScript(callbacks + QStringLiteral("cf.body = '%1';").arg(body))),
+             QStringLiteral("true"));
     pumpLibrary(PumpMode::ProcessAndSend);
     pumpLibrary(PumpMode::ProcessAndSend);
     QCOMPARE(m_fixture->value(QStringLiteral("answer.type + ': ' + answer.body")),
              QStringLiteral("Error: ERROR: the script ran longer than 300 ms and was stopped"));
 
     QCOMPARE(m_fixture->value(QStringLiteral("6 * 7")), QStringLiteral("42"));
+    // A generous limit again, so that a slow machine does not stop this one.
+    bridge->setMessageTimeLimit(ScriptClassBridge::defaultMessageTimeLimit);
     QCOMPARE(m_fixture->value(sendScript(callbacks)), QStringLiteral("true"));
     pumpLibrary(PumpMode::ProcessAndSend);
     pumpLibrary(PumpMode::ProcessAndSend);

@@ -147,7 +147,7 @@ int pingCommand(const QByteArray &target, const QByteArray &key)
     if (answer.text == ControlPing::SeeBody)
         out() << answer.body << '\n';
     const bool failed = answer.text == ControlPing::NotRunning || answer.text == ControlPing::InvalidSpec
-        || answer.text == ControlPing::NoStream;
+        || answer.text == ControlPing::NoStream || answer.text == ControlPing::Busy;
     return failed ? ErrorReply : Delivered;
 }
 

@@ -190,7 +190,7 @@ bool ConfluoLiveObject::send(ScriptScope &scope, int waitSeconds, const SoString
         request.append(word);
         auto handler = std::make_shared<GenericMsgHandler>(scope.bridge, scope.self, callback);
         ConfluoLiveObjectFactory::bindHandler(
-            scope.bridge, context, replyType, outgoing.serialNumber, handler);
+            scope.bridge, context, replyType, outgoing.serialNumber, outgoing.target, handler);
     }
     outgoing.request = request;
 

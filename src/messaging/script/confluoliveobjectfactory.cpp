@@ -73,7 +73,7 @@ bool ConfluoLiveObjectFactory::registerClasses(DiDozede::Engine *engine)
 }
 
 void ConfluoLiveObjectFactory::bindHandler(ScriptClassBridge *bridge,
-    const std::shared_ptr<ConfluoContext> &context, const SoString &type, quint32 serial,
+    const std::shared_ptr<ConfluoContext> &context, const SoString &type, quint32 serial, const SoString &peer,
     std::shared_ptr<Confluo::MsgHandler> handler)
 {
     {
@@ -89,7 +89,7 @@ void ConfluoLiveObjectFactory::bindHandler(ScriptClassBridge *bridge,
         }
         waiting().bindings.insert(bridge, Binding { context, type, serial, handler });
     }
-    context->handlers().add(type, serial, std::move(handler));
+    context->handlers().add(type, serial, std::move(handler), peer);
 }
 
 int ConfluoLiveObjectFactory::pendingResponses(ScriptClassBridge *bridge)

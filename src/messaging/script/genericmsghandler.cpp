@@ -24,7 +24,7 @@ quint32 ConfluoLiveObject::GenericMsgHandler::handle(Confluo::Message &reply, So
     if (!callback.isCallable())
         return RaVuve::NoError;
     const QJSValue replyObject = m_bridge->wrap(std::make_shared<ConfluoLiveObject>(reply));
-    const ScriptClassBridge::Outcome outcome = m_bridge->invoke(callback, m_sender, { replyObject });
+    const ScriptClassBridge::Outcome outcome = m_bridge->invokeForMessage(callback, m_sender, { replyObject });
     *result = ScriptText::toMessage(outcome.text);
     return quint32(outcome.code);
 }

@@ -2,7 +2,6 @@
 
 #include "messaging/msghandler.h"
 #include "messaging/script/confluoliveobject.h"
-#include "messaging/script/evaluationwatchdog.h"
 
 #include <QPointer>
 
@@ -19,22 +18,17 @@ class ScriptClassBridge;
 // object behind a proxy, to "Confluo.onReceive" of the engine; the text
 // form of what that returns is the message's result, and what it throws
 // becomes an error with the script's message. Any process of the user can
-// send a body, so its evaluation is stopped once it runs past a time limit
-// and ends with an error that says so.
+// send a body, so it runs under the bridge's time limit for messages.
 class ConfluoLiveObject::ScriptaneHandler : public Confluo::MsgHandler
 {
 public:
-    static constexpr std::chrono::milliseconds defaultTimeLimit{5000};
-
     // The engine must have the script classes registered.
     explicit ScriptaneHandler(DiDozede::Engine *engine);
 
     quint32 handle(Confluo::Message &message, SoString *result) override;
-    void setTimeLimit(std::chrono::milliseconds limit) { m_watchdog.setLimit(limit); }
 
 private:
     QPointer<ScriptClassBridge> m_bridge;
-    EvaluationWatchdog m_watchdog{defaultTimeLimit};
 };
 
 } // namespace ScObjects

@@ -1,5 +1,8 @@
 #include "messaging/script/scriptclassbridge.h"
 
+#include "messaging/messaginglogging_p.h"
+#include "messaging/waitlimit.h"
+
 #include "messaging/script/headerobject.h"
 
 #include "didozede/engine.h"
@@ -230,6 +233,25 @@ ScriptClassBridge::Outcome ScriptClassBridge::invoke(
     const int code = number.isNumber() && number.toInt() > 0 ? number.toInt() : int(RaVuve::ScriptError);
     return Outcome { code,
         thrown.isError() ? thrown.property(QStringLiteral("message")).toString() : thrown.toString() };
+}
+
+ScriptClassBridge::Outcome ScriptClassBridge::invokeForMessage(
+    const QJSValue &function, const QJSValue &self, const QJSValueList &arguments)
+{
+    const Confluo::WaitLimit waits(QDeadlineTimer(m_watchdog.limit()));
+    m_watchdog.arm(jsEngine());
+    Outcome outcome = invoke(function, self, arguments);
+    if (m_watchdog.disarm()) {
+        outcome = Outcome { RaVuve::ScriptError,
+            QStringLiteral("ERROR: the script ran longer than %1 ms and was stopped").arg(m_watchdog.limit().count()) };
+        qCWarning(lcMessaging).noquote() << outcome.text;
+    }
+    return outcome;
+}
+
+void ScriptClassBridge::setMessageTimeLimit(std::chrono::milliseconds limit)
+{
+    m_watchdog.setLimit(limit);
 }
 
 QJSValue ScriptClassBridge::construct(int classIndex, const QJSValue &arguments)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "messaging/script/evaluationwatchdog.h"
 #include "messaging/script/scriptliveobject.h"
 
 #include <QHash>
@@ -57,6 +58,13 @@ public:
     };
     Outcome invoke(const QJSValue &function, const QJSValue &self, const QJSValueList &arguments);
 
+    // invoke() for a script run on behalf of a message, which any process
+    // of the user can send: past the time limit it is stopped, and so is
+    // every wait it starts; the outcome is then an error that says so.
+    Outcome invokeForMessage(const QJSValue &function, const QJSValue &self, const QJSValueList &arguments);
+    static constexpr std::chrono::milliseconds defaultMessageTimeLimit{5000};
+    void setMessageTimeLimit(std::chrono::milliseconds limit);
+
     // Ends the running native call with a script exception of that code.
     void throwError(int code, const QString &message);
 
@@ -92,6 +100,7 @@ private:
     QJSValue result(ScriptScope &scope, const RaVuve::Variant &scalar);
 
     DiDozede::Engine *m_engine;
+    EvaluationWatchdog m_watchdog{defaultMessageTimeLimit};
     QJSValue m_helpers;
     QList<ClassRecord> m_classes;
     QHash<QString, qsizetype> m_classIndex;
