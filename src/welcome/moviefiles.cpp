@@ -34,6 +34,7 @@ bool loadMovieFile(QtKinemoPlayer *player, const QString &fileName)
     player->setTraceCalls(true);
     if (!QFileInfo::exists(path))
         return false;
-    player->loadMovie(0, path, 1);
-    return true;
+    // The runtime refuses a document it cannot play, and every call fails
+    // when the runtime library itself could not be loaded.
+    return player->loadMovie(0, path, 1) == 0;
 }

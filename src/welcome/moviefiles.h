@@ -10,5 +10,6 @@ class QtKinemoPlayer;
 QString MovieFilePath(const QString &fileName);
 
 // Loads a movie of the installation into player, with every call from the
-// movie traced. False when the file exists in neither place.
+// movie traced. False when the file exists in neither place, or when the
+// player runtime cannot play it (or is not there at all).
 bool loadMovieFile(QtKinemoPlayer *player, const QString &fileName);

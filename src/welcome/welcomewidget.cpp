@@ -76,6 +76,16 @@ WelcomeWidget::WelcomeWidget(QWidget *parent, SuiteApplications *suite, const Me
         return;
     }
     registerContainerCallbacks();
+    // A movie that loads but never says it is ready (a document that fails
+    // while it builds, a module it lacks) leaves nothing to see: the user
+    // gets the missing-files message instead of a launcher without window.
+    QTimer::singleShot(movieReadyBoundMs, this, [this] {
+        if (containerInitialized)
+            return;
+        Platform::debugOutput(QByteArray("WelcomeWidget: the Welcome movie did not start\n"));
+        showFrameWindow();
+        slotShowMissingFilesAlertAndQuit();
+    });
     createPodPlayer();
     contentDownload = new PtContentDownloadBgThread(!membershipDisabled, this);
     contentDownload->start();

@@ -140,6 +140,8 @@ private:
     PtContentDownloadBgThread *contentDownload = nullptr;
     // The upgrade-account window while there is one.
     QPointer<KelvoCheckoutSwfPlayer> upgradePlayer;
+    // How long the Welcome movie may take to report that it is ready.
+    static constexpr int movieReadyBoundMs = 15000;
     bool containerInitialized = false;
     bool podPlayerCreated = false;
     int draggerHeight = 0;

@@ -7,6 +7,7 @@
 #include "testroot.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void messagingIdentityIsTheLaunchersOwn_data();
     void messagingIdentityIsTheLaunchersOwn();
     void hostileMessagesCostNothingLasting();
+    void unplayableMovieEndsTheLauncher_data();
+    void unplayableMovieEndsTheLauncher();
 
 private:
     QProcess *startLauncher(const QStringList &arguments = {"-noSubLaunch"});
@@ -55,6 +58,8 @@ private:
     QByteArray debugLog() const;
     // Runs the confluo tool; its exit code, and its output in *output.
     static int confluo(const QStringList &arguments, QByteArray *output);
+    // A copy of the launcher's installation in the machine root; its folder.
+    QString copyInstallation();
 
     std::unique_ptr<TestRoot> m_root;
     QString m_serviceLog;
@@ -486,4 +491,60 @@ void tst_Startup::hostileMessagesCostNothingLasting()
     QCOMPARE(processed(), before);
     QCOMPARE(confluo({"ping", "zavlauncher-9.0", "FWDMESSAGES"}, &output), 0);
     QCOMPARE(output, QByteArray("UNDEFINED\n"));
+}
+
+QString tst_Startup::copyInstallation()
+{
+    const QString from = QFileInfo(LAUNCHER).absolutePath();
+    const QString to = m_root->filePath("install");
+    QStringList entries = QDir(from).entryList({"*.so"}, QDir::Files);
+    entries << "dravia-launcher";
+    for (const QString &top : {QString("Required"), QString("Assets")}) {
+        QDirIterator files(from + "/" + top, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            entries << files.next().mid(from.size() + 1);
+    }
+    for (const QString &entry : std::as_const(entries)) {
+        QDir().mkpath(QFileInfo(to + "/" + entry).absolutePath());
+        if (!QFile::copy(from + "/" + entry, to + "/" + entry))
+            return QString();
+    }
+    return to;
+}
+
+void tst_Startup::unplayableMovieEndsTheLauncher_data()
+{
+    QTest::addColumn<QString>("movie");   // the Welcome movie's text; empty: keep it
+    QTest::addColumn<bool>("noRuntime"); // the player runtime library is gone
+    QTest::newRow("broken document") << QStringLiteral("this is { not a movie") << false;
+    QTest::newRow("missing module") << QStringLiteral("import NoSuchModule 1.0\nItem {}\n") << false;
+    QTest::newRow("never ready") << QStringLiteral("import QtQuick\nItem { width: 800; height: 480 }\n") << false;
+    QTest::newRow("no player runtime") << QString() << true;
+}
+
+// A launcher that cannot play its movie says so and ends, so that the next
+// start is not handed to a process without a window.
+void tst_Startup::unplayableMovieEndsTheLauncher()
+{
+    QFETCH(QString, movie);
+    QFETCH(bool, noRuntime);
+    const QString folder = copyInstallation();
+    QVERIFY(!folder.isEmpty());
+    if (!movie.isEmpty()) {
+        QFile document(folder + "/Required/WelcomeScreenContainer.swf");
+        QVERIFY(document.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        document.write(movie.toUtf8());
+    }
+    if (noRuntime)
+        QVERIFY(QFile::remove(folder + "/libkinemplay.so"));
+
+    QProcess broken;
+    broken.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    broken.start(folder + "/dravia-launcher", {"-noSubLaunch"});
+    QVERIFY(broken.waitForFinished(60000));
+    QCOMPARE(broken.exitStatus(), QProcess::NormalExit);
+    QVERIFY(debugLog().contains("dialog: Dravia Organizer: Ombrex Dravia cannot start or continue because of missing "
+                                "file(s). Please reinstall.\n"));
+    // Its mutexes went with it: a sound launcher starts as usual.
+    QVERIFY(waitForWindow(startLauncher()));
 }
