@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QString BuildFileArrayScript(const QList<QString> &files)
 {
@@ -22,8 +23,10 @@ QList<QString> CommandLineFiles(const QStringList &arguments, bool *subLaunch)
     }
     QList<QString> files;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
+        // Absolute against our working folder: the application that opens
+        // the file works in a folder of its own.
         if (QFile::exists(arguments[i]))
-            files.append(arguments[i]);
+            files.append(QFileInfo(arguments[i]).absoluteFilePath());
     }
     return files;
 }

@@ -12,5 +12,5 @@ QString BuildFileArrayScript(const QList<QString> &files);
 // The files of a command line: with "-noSubLaunch" (any letter case) as the
 // first argument none, and subLaunch becomes false; otherwise every
 // argument after the program's name that names an existing file or
-// folder, in order.
+// folder, in order, made absolute against the working folder.
 QList<QString> CommandLineFiles(const QStringList &arguments, bool *subLaunch);

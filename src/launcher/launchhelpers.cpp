@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -105,21 +106,48 @@ void ShowLaunchError(QWidget *parentWindow, LaunchApplication application)
         parentWindow->show();
 }
 
+namespace {
+
+void showBrowserError(QWidget *widget)
+{
+    QMessageBox box(QMessageBox::Warning,
+                    ZStringToQString("$$$/LauncherUtils/BrowserErrorCaption=Error Launching Browser"),
+                    ZStringToQString("$$$/LauncherUtils/BrowserError=Could not launch browser. Please ensure that "
+                                     "your browser is properly configured and try again."),
+                    QMessageBox::NoButton, widget);
+    box.addButton(okText(), QMessageBox::AcceptRole);
+    box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
+    box.exec();
+}
+
+} // namespace
+
 bool OpenUrl(QWidget *widget, const QString &url, bool showError)
 {
     QCoreApplication::processEvents();
-    if (Platform::Shell::open(url))
-        return true;
-    if (showError) {
-        QMessageBox box(QMessageBox::Warning,
-                        ZStringToQString("$$$/LauncherUtils/BrowserErrorCaption=Error Launching Browser"),
-                        ZStringToQString("$$$/LauncherUtils/BrowserError=Could not launch browser. Please ensure that "
-                                         "your browser is properly configured and try again."),
-                        QMessageBox::NoButton, widget);
-        box.addButton(okText(), QMessageBox::AcceptRole);
-        box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
-        box.exec();
+    const Platform::ProcessStart command = Platform::Shell::openCommand(url);
+    // Watched to its end, so that an opener that starts but fails (no
+    // handler for the address) is reported too. It has no parent and is
+    // not ended with us: an opener may run as long as the browser.
+    auto *opener = new QProcess;
+    opener->setProgram(command.program);
+    opener->setArguments(command.arguments);
+    opener->setWorkingDirectory(command.workingFolder);
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    const QPointer<QWidget> owner(widget);
+    QObject::connect(opener, &QProcess::finished, opener, [opener, owner, showError](int code, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        if ((code != 0 || status != QProcess::NormalExit) && showError)
+            showBrowserError(owner);
+    });
+    if (!command.program.isEmpty()) {
+        opener->start();
+        if (opener->waitForStarted())
+            return true;
     }
+    delete opener;
+    if (showError)
+        showBrowserError(widget);
     return false;
 }
 

@@ -27,7 +27,9 @@ QString CommerceContentServer();
 void ShowLaunchError(QWidget *parentWindow, LaunchApplication application);
 
 // Opens a URL with the desktop's handler; on failure, with showError set,
-// a warning box on widget says so. False when it could not be opened.
+// a warning box on widget says so. False when the handler could not be
+// started; a handler that starts and then fails is reported when it ends,
+// without waiting for it here.
 bool OpenUrl(QWidget *widget, const QString &url, bool showError);
 
 // The Inspiration Browser's program, under the program-files folder.

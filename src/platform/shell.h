@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/process.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,10 @@ namespace Shell {
 // default handler, xdg-open or the program that DRAVIA_OPENER names.
 // True when the program or handler could be started.
 bool open(const QString &target, const QStringList &parameters = {});
+
+// The command that open() starts for a target; an empty program when the
+// target cannot be opened at all.
+ProcessStart openCommand(const QString &target, const QStringList &parameters = {});
 
 // Runs a program hidden, without waiting for it or checking its result.
 bool runHidden(const QString &program, const QStringList &arguments);

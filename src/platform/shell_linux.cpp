@@ -6,18 +6,24 @@
 
 namespace Platform::Shell {
 
-bool open(const QString &target, const QStringList &parameters)
+ProcessStart openCommand(const QString &target, const QStringList &parameters)
 {
     if (target.isEmpty())
-        return false;
+        return {};
     const QFileInfo file(target);
     // A local path that is not there cannot be opened, by any handler.
     if (target.startsWith(QLatin1Char('/')) && !file.exists())
-        return false;
+        return {};
     if (file.isFile() && file.isExecutable())
-        return Process::startDetached({target, parameters, file.absolutePath(), false, false}).isValid();
+        return {target, parameters, file.absolutePath(), false, false};
     const QString opener = qEnvironmentVariable("DRAVIA_OPENER", QStringLiteral("xdg-open"));
-    return Process::startDetached({opener, QStringList{target} + parameters, QString(), false, false}).isValid();
+    return {opener, QStringList{target} + parameters, QString(), false, false};
+}
+
+bool open(const QString &target, const QStringList &parameters)
+{
+    const ProcessStart command = openCommand(target, parameters);
+    return !command.program.isEmpty() && Process::startDetached(command).isValid();
 }
 
 bool runHidden(const QString &program, const QStringList &arguments)

@@ -1,4 +1,5 @@
 #include "launcher/dialogautodismiss.h"
+#include "launcher/filearrayscript.h"
 #include "launcher/launchhelpers.h"
 #include "platform/machinepaths.h"
 #include "testroot.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -21,9 +23,12 @@ private Q_SLOTS:
     void launchErrorNamesTheApplication();
     void openUrlReportsOnlyWhenAsked_data();
     void openUrlReportsOnlyWhenAsked();
+    void openerThatFailsIsReported_data();
+    void openerThatFailsIsReported();
     void inspirationBrowserStartsWithItsParameters_data();
     void inspirationBrowserStartsWithItsParameters();
     void missingInspirationBrowserIsOffered();
+    void relativeFileArgumentsBecomeAbsolute();
 
 private:
     QByteArray debugLog() const;
@@ -102,6 +107,39 @@ void tst_LaunchHelpers::openUrlReportsOnlyWhenAsked()
     qunsetenv("DRAVIA_OPENER");
 }
 
+void tst_LaunchHelpers::openerThatFailsIsReported_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("log");
+    QTest::newRow("opened") << 0 << QByteArray();
+    QTest::newRow("no handler for the address")
+        << 3 << QByteArray("dialog: Error Launching Browser: Could not launch browser. Please ensure that your browser "
+                           "is properly configured and try again.\n");
+}
+
+// The opener starts, then fails: the user hears of it, and the launcher did
+// not wait for it meanwhile.
+void tst_LaunchHelpers::openerThatFailsIsReported()
+{
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, log);
+    const QString done = m_root->filePath("opener-done");
+    qputenv("DRAVIA_OPENER", writeScript(m_root->filePath("opener"),
+                                         "sleep 0.3; touch \"" + done.toUtf8() + "\"; exit " + QByteArray::number(exitCode) + "\n")
+                                 .toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("DRAVIA_OPENER"); });
+    QWidget owner;
+    QVERIFY(OpenUrl(&owner, "https://www.velmor.example/tutorial", true));
+    QVERIFY(!QFile::exists(done)); // still running: nobody waited for it
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(done); }, 10000));
+    if (log.isEmpty()) {
+        QTest::qWait(300);
+        QCOMPARE(debugLog(), log);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(debugLog(), log, 10000);
+    }
+}
+
 void tst_LaunchHelpers::inspirationBrowserStartsWithItsParameters_data()
 {
     QTest::addColumn<bool>("premium");
@@ -130,6 +168,24 @@ void tst_LaunchHelpers::missingInspirationBrowserIsOffered()
     LaunchInspirationBrowser(nullptr, false);
     QCOMPARE(debugLog(), QByteArray("dialog: Dravia Organizer: The Dravia Inspiration Browser is not installed. Would "
                                     "you like to install it now?\n"));
+}
+
+// "dravia-launcher photo.jpg" from a shell: the Editor works in a folder of
+// its own, so it must get the whole path.
+void tst_LaunchHelpers::relativeFileArgumentsBecomeAbsolute()
+{
+    const QString saved = QDir::currentPath();
+    const auto restore = qScopeGuard([&saved] { QDir::setCurrent(saved); });
+    QVERIFY(QDir().mkpath(m_root->filePath("shots")));
+    QVERIFY(QDir::setCurrent(m_root->filePath("shots")));
+    QFile photo(m_root->filePath("shots/photo.jpg"));
+    QVERIFY(photo.open(QIODevice::WriteOnly));
+    bool subLaunch = false;
+    const QList<QString> files
+        = CommandLineFiles({"dravia-launcher", "photo.jpg", "../shots/./photo.jpg", "absent.jpg"}, &subLaunch);
+    QVERIFY(subLaunch);
+    const QString absolute = QFileInfo(photo).absoluteFilePath();
+    QCOMPARE(files, (QList<QString>{absolute, absolute}));
 }
 
 QTEST_MAIN(tst_LaunchHelpers)
