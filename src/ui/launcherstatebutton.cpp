@@ -68,7 +68,8 @@ void LauncherStateButton::setPressed()
 
 void LauncherStateButton::setHover()
 {
-    if (m_state == Normal)
+    // Without a hover image there is nothing to show for it.
+    if (m_state == Normal && m_hoverEnabled)
         changeState(Hover);
 }
 

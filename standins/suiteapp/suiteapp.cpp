@@ -83,7 +83,8 @@ bool SuiteApp::start()
     m_window = std::make_unique<QWidget>();
     m_window->setWindowTitle(m_role.displayName + QLatin1String(" (stand-in)"));
     auto *layout = new QVBoxLayout(m_window.get());
-    layout->addWidget(new QLabel(m_role.displayName + QLatin1String(" — ") + m_specifier));
+    const QString label = m_role.displayName + QStringLiteral(" — ") + m_specifier;
+    layout->addWidget(new QLabel(label));
     m_lastRequest = new QLabel(tr("No request yet."));
     layout->addWidget(m_lastRequest);
     m_window->resize(360, 120);
@@ -91,6 +92,7 @@ bool SuiteApp::start()
         m_window->showMinimized();
     else
         m_window->show();
+    m_journal->append({{QStringLiteral("event"), QStringLiteral("window")}, {QStringLiteral("label"), label}});
 
     connect(&m_pumpTimer, &QTimer::timeout, this, [] { pumpLibrary(PumpMode::ProcessAndSend); });
     m_pumpTimer.start(100);

@@ -417,6 +417,12 @@ void tst_Startup::directStartSendsTheScript()
     const QJsonObject started = journal().first();
     QCOMPARE(started.value("specifier").toString(), specifier);
     QVERIFY(started.value("noStartupScreen").toBool());
+    const auto entries = journal();
+    const auto window = std::find_if(entries.begin(), entries.end(),
+                                     [](const QJsonObject &entry) { return entry.value("event") == "window"; });
+    QVERIFY(window != entries.end());
+    QVERIFY2(window->value("label").toString().endsWith(QStringLiteral(" — ") + specifier),
+             qPrintable(window->value("label").toString()));
     // No window was ever shown.
     for (const Platform::WindowEntry &window : Platform::WindowTable::windows())
         QVERIFY(window.className != "zavlauncher");

@@ -150,8 +150,8 @@ void tst_PtLabel::hoverNeedsAHoverImage()
     QVERIFY(!button.hasMouseTracking());
     send(&button, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {}, QPoint(3, 3));
     QCOMPARE(button.state(), LauncherStateButton::Normal);
-    button.setHover();
-    QCOMPARE(button.state(), LauncherStateButton::Hover); // asked for explicitly
+    button.setHover(); // asked for explicitly, still nothing to show
+    QCOMPARE(button.state(), LauncherStateButton::Normal);
     button.setPressed();
     QCOMPARE(button.state(), LauncherStateButton::Pressed);
     button.setNormal();
