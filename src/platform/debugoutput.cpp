@@ -1,5 +1,7 @@
 #include "platform/debugoutput.h"
 
+#include "platform/secretredaction.h"
+
 #include <QFile>
 #include <QMutex>
 
@@ -23,8 +25,10 @@ void writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-void debugOutput(const QByteArray &utf8)
+void debugOutput(const QByteArray &text)
 {
+    // Traces carry whole account documents; their secrets stay out.
+    const QByteArray utf8 = redactSecrets(text);
     static QMutex mutex;
     const QMutexLocker locker(&mutex);
     writeAll(STDERR_FILENO, utf8);

@@ -1,5 +1,7 @@
 #include "welcome/quennellog.h"
 
+#include "platform/secretredaction.h"
+
 #include "launcher/installinfo.h"
 #include "launcher/productinfo.h"
 #include "launcher/ptsettings.h"
@@ -40,6 +42,6 @@ void QuennelLog::write(const QString &text)
     const QString line = QStringLiteral("[%1]%2\n")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
                                   text);
-    m_file->write(line.toUtf8());
+    m_file->write(Platform::redactSecrets(line.toUtf8()));
     m_file->flush();
 }

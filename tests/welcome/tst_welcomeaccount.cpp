@@ -308,6 +308,7 @@ QString tst_WelcomeAccount::debugLog() const
 bool tst_WelcomeAccount::openWelcome()
 {
     m_welcome = std::make_unique<QtKinemoPlayer>();
+    m_welcome->setTraceCalls(true); // as the launcher traces it
     m_welcome->resize(800, 480);
     m_welcome->show();
     if (!QTest::qWaitForWindowExposed(m_welcome.get()))
@@ -408,7 +409,14 @@ void tst_WelcomeAccount::signInByKeyboard()
     QCOMPARE(m_host->of("WS_CacheLoginInformationToRegistry"), (QList<QVariantList> { { type, duration } }));
     QVERIFY(m_host->indexOf("signinEventHandler") < m_host->indexOf("WS_CacheLoginInformationToRegistry"));
     QVERIFY2(debugLog().contains("Account: signin success\n"), qPrintable(debugLog()));
-    QVERIFY2(!debugLog().contains(password), "the password reached the debug output");
+    // The document was traced, its secrets were not.
+    const QString log = debugLog();
+    QVERIFY2(!log.contains(password), "the password reached the debug output");
+    QVERIFY2(log.contains("ticket_vector&gt;[redacted]&lt;/ticket_vector"), qPrintable(log));
+    for (const QString &line : result.value("ticket_vector").split('\n'))
+        QVERIFY2(line.size() < 8 || !log.contains(line), qPrintable("the ticket reached the debug output: " + line));
+    QVERIFY(!result.value("session_id").isEmpty());
+    QVERIFY2(!log.contains(result.value("session_id")), "the session reached the debug output");
 
     // The band shows who signed in instead of the way in.
     QVERIFY(band() != signedOut);
