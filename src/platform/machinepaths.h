@@ -29,7 +29,9 @@ QString roamingAppData();
 // Where applications are installed, and the shared components beside them.
 QString programFiles();
 QString commonFiles();
-// Scratch space.
+// Scratch space private to the user, created with mode 0700 on first use
+// ($XDG_CACHE_HOME/velmor). Empty when it cannot be had: it is never a
+// folder that another user could have made.
 QString temp();
 // The per-user runtime folder for mailslots and locks, created with mode
 // 0700 on first use. Empty when it cannot be created.

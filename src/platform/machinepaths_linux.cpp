@@ -33,6 +33,21 @@ QString xdgDataHome()
     return envOr("XDG_DATA_HOME", QDir::homePath() + QLatin1String("/.local/share"));
 }
 
+// The folder, made with mode 0700 when it is not there; empty unless it is
+// a real folder of this user (no link, no file) that only the user can use.
+QString privateFolder(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    struct stat info {};
+    if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return QString();
+    if ((info.st_mode & 0777) != 0700 && chmod(path.constData(), 0700) != 0)
+        return QString();
+    return folder;
+}
+
 } // namespace
 
 QString root()
@@ -92,9 +107,15 @@ QString commonFiles()
 
 QString temp()
 {
-    if (!root().isEmpty())
-        return rooted(QStringLiteral("Temp"));
-    return QDir::tempPath();
+    // Downloads are staged here: a folder in the shared temporary folder
+    // could be made first, and filled, by another user.
+    if (!root().isEmpty()) {
+        QDir().mkpath(root());
+        return privateFolder(rooted(QStringLiteral("Temp")));
+    }
+    const QString cache = envOr("XDG_CACHE_HOME", QDir::homePath() + QLatin1String("/.cache"));
+    QDir().mkpath(cache);
+    return privateFolder(cache + QLatin1String("/velmor"));
 }
 
 QString runtimeFolder()
@@ -110,16 +131,7 @@ QString runtimeFolder()
     }
     if (!root().isEmpty())
         QDir().mkpath(root());
-    const QByteArray path = QFile::encodeName(folder);
-    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
-    // The folder must be ours and private: mailslots and locks are trusted.
-    struct stat info {};
-    if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-        return QString();
-    if ((info.st_mode & 0777) != 0700 && chmod(path.constData(), 0700) != 0)
-        return QString();
-    return folder;
+    return privateFolder(folder);
 }
 
 } // namespace Platform::MachinePaths

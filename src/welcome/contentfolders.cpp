@@ -14,5 +14,6 @@ QString ApplicationMoviesFolder(bool membershipOn)
 
 QString ContentStagingFolder()
 {
-    return Platform::MachinePaths::temp() + QLatin1String("/WelcomeScreen/");
+    const QString scratch = Platform::MachinePaths::temp();
+    return scratch.isEmpty() ? QString() : scratch + QLatin1String("/WelcomeScreen/");
 }

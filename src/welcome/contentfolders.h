@@ -10,5 +10,6 @@
 QString ApplicationMoviesFolder(bool membershipOn);
 
 // The scratch folder a download fills before its files are copied to their
-// folder: "WelcomeScreen/" in the machine's temporary folder.
+// folder: "WelcomeScreen/" in the user's private scratch folder. Empty when
+// there is no such folder: nothing may then be downloaded.
 QString ContentStagingFolder();

@@ -144,6 +144,11 @@ void PtContentDownloadBgThread::downloadCategory(uint32_t category)
         }
     }
 
+    if (stagingDir.isEmpty()) {
+        report(QStringLiteral("%1: no private folder to stage downloads in, nothing downloaded")
+                   .arg(DMS::TagText(category)));
+        return;
+    }
     // A folder left by an interrupted download would mix old files in.
     RemoveDirectoryTree(stagingDir);
     int counts[4] = {};

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void rootMovesEveryLocation();
     void defaultsFollowXdg();
     void runtimeFolderIsPrivate();
+    void scratchFolderIsPrivate();
     void debugOutputReachesTheLogFile();
 };
 
@@ -41,7 +42,10 @@ void tst_MachinePaths::defaultsFollowXdg()
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
     QCOMPARE(MachinePaths::currentUserHive(), home.filePath("config/velmor/registry/HKEY_CURRENT_USER.reg"));
+    // Scratch space is the user's own, never the shared temporary folder.
+    QCOMPARE(MachinePaths::temp(), home.filePath("cache/velmor"));
     QCOMPARE(MachinePaths::roamingAppData(), home.filePath("data"));
     QCOMPARE(MachinePaths::runtimeFolder(), home.filePath("velmor"));
     // Per-machine state lives where only the administrator writes.
@@ -51,6 +55,7 @@ void tst_MachinePaths::defaultsFollowXdg()
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 void tst_MachinePaths::runtimeFolderIsPrivate()
@@ -68,6 +73,24 @@ void tst_MachinePaths::runtimeFolderIsPrivate()
     QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(QFile::link(root.path(), folder));
     QCOMPARE(MachinePaths::runtimeFolder(), QString());
+}
+
+// Downloads are staged there: nobody else may have made it or may use it.
+void tst_MachinePaths::scratchFolderIsPrivate()
+{
+    TestRoot root;
+    const QString folder = MachinePaths::temp();
+    QCOMPARE(folder, root.filePath("Temp"));
+    struct stat info {};
+    QVERIFY(::lstat(QFile::encodeName(folder).constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0700));
+    QCOMPARE(info.st_uid, ::getuid());
+
+    // Another's folder, planted as a link where ours belongs, is refused.
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QDir().mkpath(root.filePath("planted")));
+    QVERIFY(QFile::link(root.filePath("planted"), folder));
+    QCOMPARE(MachinePaths::temp(), QString());
 }
 
 void tst_MachinePaths::debugOutputReachesTheLogFile()

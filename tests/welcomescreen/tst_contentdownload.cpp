@@ -63,6 +63,7 @@ private Q_SLOTS:
     void withdrawnItemLosesFilesAndLine();
     void failedDownloadLeavesTheItem();
     void leftoverStagingIsRemovedFirst();
+    void plantedStagingFolderIsNeverUsed();
     void membershipOffUsesTheNonMemberSet();
     void destroyingDuringAPassKeepsWhatItDid();
 
@@ -329,6 +330,25 @@ void tst_ContentDownload::leftoverStagingIsRemovedFirst()
     QVERIFY(!QFile::exists(pods + "thumbs.db"));
     QVERIFY(!QFileInfo::exists(pods + "sub"));
     QVERIFY(!QFileInfo::exists(staging));
+}
+
+// A staging folder that is not the user's own is never filled or copied
+// from: the pass downloads nothing.
+void tst_ContentDownload::plantedStagingFolderIsNeverUsed()
+{
+    const QString scratch = Platform::MachinePaths::temp();
+    QVERIFY(QDir(scratch).removeRecursively());
+    const QString planted = m_root->filePath("planted");
+    QVERIFY(writeFile(planted + "/WelcomeScreen/Evil.swf", "import QtQuick 2.0; Item {}"));
+    QVERIFY(QFile::link(planted, scratch));
+    addSourceItem("wspd", "Fresh", "1");
+
+    runPass(true);
+    const QString pods = PodsFolder(true);
+    QVERIFY(!QFile::exists(pods + "Evil.swf"));
+    QVERIFY(!QFile::exists(pods + "Fresh.swf"));
+    QVERIFY(sourceLog().filter(QRegularExpression("^download")).isEmpty());
+    QVERIFY(QFile::exists(planted + "/WelcomeScreen/Evil.swf")); // and nothing of it was touched
 }
 
 void tst_ContentDownload::membershipOffUsesTheNonMemberSet()
