@@ -182,6 +182,7 @@ AccountService::Reply AccountService::signIn(const Fields &fields)
                 {"tibbo_server_url", baseAddress()},
                 {"kelvo_server_url", m_commerceHost},
                 {"account_type_info", account.premium ? QStringLiteral("premium") : QStringLiteral("basic")},
+                {"membership_duration", account.membershipDuration},
             }),
             "signin success (" + account.userName.toUtf8() + ")"};
 }

@@ -60,6 +60,7 @@ QJsonObject toJson(const Account &account)
         {"last_name", account.lastName},
         {"user_id", account.userId},
         {"premium", account.premium},
+        {"membership_duration", account.membershipDuration},
         {"email_pref", account.emailPreference},
         {"download_pref", account.downloadPreference},
         {"password", QJsonObject{{"salt", QString::fromLatin1(account.salt)},
@@ -86,6 +87,9 @@ bool fromJson(const QJsonValue &value, Account *account, QString *error)
     account->lastName = text("last_name");
     account->userId = text("user_id");
     account->premium = object.value(QLatin1String("premium")).toBool(false);
+    // A file without durations gives premium accounts the usual year.
+    account->membershipDuration = object.value(QLatin1String("membership_duration"))
+                                      .toString(account->premium ? QStringLiteral("1 year") : QStringLiteral("none"));
     account->emailPreference = object.value(QLatin1String("email_pref")).toBool(false);
     account->downloadPreference = object.value(QLatin1String("download_pref")).toBool(true);
 

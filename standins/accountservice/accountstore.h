@@ -19,6 +19,9 @@ struct Account
     QString lastName;
     QString userId;
     bool premium = false;
+    // How long the membership runs, as the service tells it ("1 year");
+    // "none" for a basic account.
+    QString membershipDuration;
     bool emailPreference = false;
     bool downloadPreference = true;
     QByteArray salt;           // hex
@@ -29,7 +32,8 @@ struct Account
 // The service's accounts: one JSON file, read whole by load() and written
 // whole and atomically after every change. The file's shape:
 //   {"accounts": [{"user_name": "pat", "first_name": "Pat", "last_name": "",
-//     "user_id": "100001", "premium": false, "email_pref": false,
+//     "user_id": "100001", "premium": false, "membership_duration": "none",
+//     "email_pref": false,
 //     "download_pref": true, "password": {"salt": "…", "sha256": "…"},
 //     "tickets": [{"token": "…", "issued": "2024-01-31T10:00:00Z"}]}]}
 // A fixture may give "password" as plain text and leave out user_id,

@@ -3,7 +3,7 @@
 //
 //   dravia-account-service --accounts FILE [--port N] [--port-file FILE]
 //                          [--commerce-host HOST]
-//   dravia-account-service --accounts FILE --add-user NAME PASSWORD FIRST_NAME [premium]
+//   dravia-account-service --accounts FILE --add-user NAME PASSWORD FIRST_NAME [premium [DURATION]]
 //
 // It listens on 127.0.0.1 only (port 0 takes any free port), prints
 // "listening on http://127.0.0.1:<port>" on stdout once it does, and writes
@@ -19,7 +19,8 @@
 //               <last_name/><email_pref/><user_id/><ticket_vector/> (five
 //               lines) <download_pref/><session_id/><tibbo_server_url/> (this
 //               service's address) <kelvo_server_url/> (--commerce-host)
-//               <account_type_info/> ("premium" or "basic")</result>;
+//               <account_type_info/> ("premium" or "basic")
+//               <membership_duration/> ("1 year", "none")</result>;
 //               an unknown user or a wrong password:
 //               <result><signin>failure</signin></result>
 //   /signup     first_name, user_name, password [, last_name, email_pref]
@@ -48,14 +49,17 @@ namespace {
 
 int addUser(AccountStore &store, const QStringList &values)
 {
-    if (values.size() < 3 || values.size() > 4 || (values.size() == 4 && values[3] != QLatin1String("premium"))) {
-        std::fprintf(stderr, "dravia-account-service: --add-user takes NAME PASSWORD FIRST_NAME [premium]\n");
+    if (values.size() < 3 || values.size() > 5 || (values.size() >= 4 && values[3] != QLatin1String("premium"))) {
+        std::fprintf(stderr,
+                     "dravia-account-service: --add-user takes NAME PASSWORD FIRST_NAME [premium [DURATION]]\n");
         return 2;
     }
     Account account;
     account.userName = values[0].trimmed();
     account.firstName = values[2].trimmed();
-    account.premium = values.size() == 4;
+    account.premium = values.size() >= 4;
+    account.membershipDuration = values.size() == 5 ? values[4] : account.premium ? QStringLiteral("1 year")
+                                                                                   : QStringLiteral("none");
     if (account.userName.isEmpty() || values[1].isEmpty()) {
         std::fprintf(stderr, "dravia-account-service: the user name and the password must not be empty\n");
         return 2;
@@ -99,10 +103,10 @@ int main(int argc, char *argv[])
                                             QStringLiteral("Commerce server host reported at sign-in."),
                                             QStringLiteral("host"), QStringLiteral("www.velmor.example"));
     const QCommandLineOption addUserOption(QStringLiteral("add-user"),
-                                           QStringLiteral("Add NAME PASSWORD FIRST_NAME [premium] and exit."));
+                                           QStringLiteral("Add NAME PASSWORD FIRST_NAME [premium [DURATION]] and exit."));
     parser.addOptions({accountsOption, portOption, portFileOption, commerceOption, addUserOption});
     parser.addPositionalArgument(QStringLiteral("values"), QStringLiteral("The values of --add-user."),
-                                 QStringLiteral("[NAME PASSWORD FIRST_NAME [premium]]"));
+                                 QStringLiteral("[NAME PASSWORD FIRST_NAME [premium [DURATION]]]"));
     parser.process(app);
 
     if (!parser.isSet(accountsOption)) {

@@ -279,7 +279,8 @@ void tst_WelcomeAccount::init()
     m_root = std::make_unique<TestRoot>();
     qputenv("DRAVIA_DEBUG_LOG", m_root->filePath("debug.log").toUtf8());
     m_service = std::make_unique<AccountService>(m_root->filePath("accounts.json"));
-    QCOMPARE(m_service->addUser({ "pat", "secret1", "Pat", "premium" }), 0);
+    // The membership runs as long as the service says, not a year by rule.
+    QCOMPARE(m_service->addUser({ "pat", "secret1", "Pat", "premium", "3 months" }), 0);
     QCOMPARE(m_service->addUser({ "lee", "letmein", "Lee" }), 0);
     QVERIFY(m_service->start());
     m_host = std::make_unique<AccountHost>();
@@ -371,7 +372,7 @@ void tst_WelcomeAccount::signInByKeyboard_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("duration");
     QTest::addColumn<bool>("keysOnly");   // Tab to the password, Return to sign in
-    QTest::newRow("premium") << "pat" << "secret1" << "Pat" << "premium" << "1 year" << false;
+    QTest::newRow("premium") << "pat" << "secret1" << "Pat" << "premium" << "3 months" << false;
     // User names are matched without regard to case.
     QTest::newRow("basic") << "LEE" << "letmein" << "Lee" << "basic" << "none" << true;
 }
