@@ -21,6 +21,9 @@ using Confluo::Message;
 
 namespace {
 
+// The streams of pending requests, apart from the default stream's names.
+constexpr QByteArrayView PendingAskerSpecifier = "interappasker-1.0";
+
 // One request at a time reads the default stream, so that no asker takes
 // another's answer.
 std::mutex &askMutex()
@@ -72,38 +75,49 @@ std::optional<Answer> takeAnswer(InterAppStream &stream, const SoString &token, 
     return std::nullopt;
 }
 
-Answer askOnce(const SoString &target, const SoString &key, int waitSeconds, qint64 *roundTripMs)
+// Sends the request from stream; the answer word when it cannot be sent,
+// else nothing and the control specifier and token to wait for.
+std::optional<Answer> sendRequest(InterAppStream &stream, const SoString &target, const SoString &key,
+                                  SoString *control, SoString *token)
 {
-    InterAppStream *stream = InterAppStream::defaultStream();
-    if (!stream->isOpen())
-        return {NoStream.toByteArray(), {}, false};
-    const SoString control = ConfluoThread::controlSpecifier(Confluo::Specifier(target).toString());
-    if (control.isEmpty())
-        return {InvalidSpec.toByteArray(), {}, false};
+    if (!stream.isOpen())
+        return Answer{NoStream.toByteArray(), {}, false};
+    *control = ConfluoThread::controlSpecifier(Confluo::Specifier(target).toString());
+    if (control->isEmpty())
+        return Answer{InvalidSpec.toByteArray(), {}, false};
 
-    const SoString token = "ping:" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    *token = "ping:" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
     Message request;
     request.type = PingType.toByteArray();
-    request.target = control;
-    request.sender = stream->specifier();
-    request.body = token;
+    request.target = *control;
+    request.sender = stream.specifier();
+    request.body = *token;
     request.setHeader(EchoRequest.toByteArray(), key);
     SoString text;
     if (!request.toText(&text))
-        return {InvalidSpec.toByteArray(), {}, false};
+        return Answer{InvalidSpec.toByteArray(), {}, false};
     // What waits now answers earlier requests that stopped waiting.
-    while (stream->hasPending() && stream->poll())
-        stream->take();
+    while (stream.hasPending() && stream.poll())
+        stream.take();
+    switch (stream.write(*control, text)) {
+    case InterAppStream::WriteResult::Written:
+        return std::nullopt;
+    case InterAppStream::WriteResult::NotRunning:
+        return Answer{NotRunning.toByteArray(), {}, false};
+    default: // it runs, but cannot take the request now
+        return Answer{Busy.toByteArray(), {}, false};
+    }
+}
+
+Answer askOnce(const SoString &target, const SoString &key, int waitSeconds, qint64 *roundTripMs)
+{
+    InterAppStream *stream = InterAppStream::defaultStream();
     QElapsedTimer timer;
     timer.start();
-    switch (stream->write(control, text)) {
-    case InterAppStream::WriteResult::Written:
-        break;
-    case InterAppStream::WriteResult::NotRunning:
-        return {NotRunning.toByteArray(), {}, false};
-    default: // it runs, but cannot take the request now
-        return {Busy.toByteArray(), {}, false};
-    }
+    SoString control;
+    SoString token;
+    if (auto failed = sendRequest(*stream, target, key, &control, &token))
+        return *failed;
 
     const QDeadlineTimer deadline = Confluo::WaitLimit::clamp(QDeadlineTimer(qint64(waitSeconds) * 1000));
     while (true) {
@@ -139,6 +153,28 @@ Answer ask(const SoString &target, const SoString &key, int waitSeconds)
     const Answer answer = askOnce(target, asked, waitSeconds, &roundTripMs);
     record(target, asked, waitSeconds, answer, roundTripMs);
     return answer;
+}
+
+PendingAnswer::PendingAnswer(const SoString &target, const SoString &key, int waitSeconds)
+    : m_stream(InterAppStream::openOwnStream(PendingAskerSpecifier.toByteArray()))
+    , m_deadline(qint64(waitSeconds) * 1000)
+{
+    const SoString asked = key.isEmpty() ? SoString("STATUS") : key;
+    if (!m_stream)
+        m_answer = Answer{NoStream.toByteArray(), {}, false};
+    else
+        m_answer = sendRequest(*m_stream, target, asked, &m_control, &m_token);
+}
+
+PendingAnswer::~PendingAnswer() = default;
+
+std::optional<Answer> PendingAnswer::answer()
+{
+    if (!m_answer && m_stream)
+        m_answer = takeAnswer(*m_stream, m_token, m_control.toLower());
+    if (!m_answer && m_deadline.hasExpired())
+        m_answer = Answer{{}, {}, true};
+    return m_answer;
 }
 
 AskRecord lastAsk()

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "messaging/interappstream.h"
 #include "messaging/sostring.h"
+
+#include <QDeadlineTimer>
+
+#include <memory>
+#include <optional>
 
 namespace ScObjects {
 
@@ -43,6 +49,29 @@ struct Answer
 // read: the answer text in "ECHO_RESPONSE" with "ECHO_REQUEST" empty, or
 // in "ECHO_REQUEST" itself.
 Answer ask(const SoString &target, const SoString &key, int waitSeconds);
+
+// A request whose answer is collected later, for a thread that must not
+// wait: answer() never blocks. It asks through a stream of its own, so
+// that it needs no lock shared with ask().
+class PendingAnswer
+{
+public:
+    PendingAnswer(const SoString &target, const SoString &key, int waitSeconds = defaultWaitSeconds);
+    ~PendingAnswer();
+    PendingAnswer(const PendingAnswer &) = delete;
+    PendingAnswer &operator=(const PendingAnswer &) = delete;
+
+    // The answer once it is there (timedOut once the wait has run out);
+    // nothing while it may still come.
+    std::optional<Answer> answer();
+
+private:
+    std::unique_ptr<InterAppStream> m_stream;
+    SoString m_control;
+    SoString m_token;
+    QDeadlineTimer m_deadline;
+    std::optional<Answer> m_answer;
+};
 
 // What this process asked last, for diagnostics.
 struct AskRecord

@@ -1,6 +1,7 @@
 #include "welcome/suiteapplications.h"
 
 #include "messaging/component/launchermessaging.h"
+#include "messaging/controlping.h"
 
 #include <stdexcept>
 
@@ -38,16 +39,32 @@ bool MessagingSuiteApplications::isRunning(Application application)
     return isSyncAgentRunning();
 }
 
-bool MessagingSuiteApplications::isIdle(Application application)
+namespace {
+
+class PingedIdleQuestion : public SuiteApplications::IdleQuestion
 {
-    switch (application) {
-    case Editor:
-        return isEditorIdle();
-    case Organizer:
-        return isOrganizerIdle();
-    default:
-        return false;
+public:
+    explicit PingedIdleQuestion(const QByteArray &specifier)
+        : m_pending(specifier, "STATUS")
+    {
     }
+    std::optional<bool> answer() override
+    {
+        const auto answered = m_pending.answer();
+        if (!answered)
+            return std::nullopt;
+        return !answered->timedOut && answered->text == "IDLE";
+    }
+
+private:
+    ScObjects::ControlPing::PendingAnswer m_pending;
+};
+
+} // namespace
+
+std::unique_ptr<SuiteApplications::IdleQuestion> MessagingSuiteApplications::askIdle(Application application)
+{
+    return std::make_unique<PingedIdleQuestion>(clientSpecifier(scriptClient(application)));
 }
 
 void MessagingSuiteApplications::bringToFront(Application application)

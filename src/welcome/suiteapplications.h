@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 // The suite's applications as the Welcome Screen sees them: whether they
 // run, raising them, and sending them scripts (which starts them). The
 // Kinetra Dravia application and the sync agent only hear of membership
-// events: isIdle, bringToFront and send serve the Editor and the Organizer.
+// events: askIdle, bringToFront and send serve the Editor and the Organizer.
 class SuiteApplications
 {
 public:
@@ -13,9 +16,18 @@ public:
 
     virtual ~SuiteApplications() = default;
 
+    // Whether an application reports its messaging state "IDLE", asked now
+    // and answered later, so that nobody waits for a starting application.
+    class IdleQuestion
+    {
+    public:
+        virtual ~IdleQuestion() = default;
+        // The answer once it is there; nothing while it may still come.
+        virtual std::optional<bool> answer() = 0;
+    };
+
     virtual bool isRunning(Application application) = 0;
-    // True when the application reports its messaging state "IDLE".
-    virtual bool isIdle(Application application) = 0;
+    virtual std::unique_ptr<IdleQuestion> askIdle(Application application) = 0;
     virtual void bringToFront(Application application) = 0;
     // Sends script to the application, starting it when it does not run.
     // Throws when it can be neither reached nor started.
@@ -33,7 +45,7 @@ class MessagingSuiteApplications : public SuiteApplications
 {
 public:
     bool isRunning(Application application) override;
-    bool isIdle(Application application) override;
+    std::unique_ptr<IdleQuestion> askIdle(Application application) override;
     void bringToFront(Application application) override;
     void send(Application application, const QString &script) override;
     void notify(Application application, const QString &script) override;

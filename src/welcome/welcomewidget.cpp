@@ -56,6 +56,16 @@ WelcomeWidget::WelcomeWidget(QWidget *parent, SuiteApplications *suite, const Me
     }
     setObjectName(QStringLiteral("WelcomeWidget"));
     usageLog = std::make_unique<QuennelLog>();
+    launches = new LaunchTracker(applications, this);
+    connect(launches, &LaunchTracker::signalLaunching, this,
+            [this](SuiteApplications::Application application, bool launching) {
+                callMovie(launchingFunction(application), {launching});
+            });
+    connect(launches, &LaunchTracker::signalReady, this, &WelcomeWidget::bringLauncherToFront);
+    connect(launches, &LaunchTracker::signalFailed, this, [this](SuiteApplications::Application application) {
+        ShowLaunchError(parentWidget(), application == SuiteApplications::Editor ? LaunchApplication::Editor
+                                                                                 : LaunchApplication::Organizer);
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -170,8 +180,7 @@ bool WelcomeWidget::eventFilter(QObject *watched, QEvent *event)
 
 void WelcomeWidget::slotKinemoMouseDownEvent(int globalX, int globalY)
 {
-    if (organizerLaunching || editorLaunching)
-        clickedWhileLaunching = true;
+    launches->noteClick();
     QWidget *frame = window();
     const QPoint global(globalX, globalY);
     const QPoint inWindow = frame->mapFromGlobal(global);
@@ -242,12 +251,11 @@ void WelcomeWidget::slotShowWindow(bool success)
     if (quickLaunch == 1 && !applications->isRunning(SuiteApplications::Organizer)) {
         callMovie("WSHostSetQuickLaunchApp", {1});
         QTimer::singleShot(0, this, &WelcomeWidget::slotKinemoRequestOrganizer);
-        quickLaunchStarted = true;
+        launches->noteQuickLaunch(false);
     } else if (quickLaunch == 2 && !applications->isRunning(SuiteApplications::Editor)) {
         callMovie("WSHostSetQuickLaunchApp", {2});
         QTimer::singleShot(0, this, &WelcomeWidget::slotKinemoRequestEditor);
-        launchRequested = true;
-        quickLaunchStarted = true;
+        launches->noteQuickLaunch(true);
     }
     // The window opens in the middle of the work area.
     if (auto *frame = qobject_cast<PtLauncherCustomWindowWidget *>(window()))
@@ -318,9 +326,7 @@ void WelcomeWidget::launchTarget(int code)
             applications->flushOutgoing();
     } catch (...) {
         // The screen must not keep showing a start that will never report.
-        if (action.application == SuiteApplications::Editor ? editorLaunching : organizerLaunching)
-            setLaunching(action.application, false);
-        launchRequested = false;
+        launches->requestFailed(action.application);
         ShowLaunchError(parentWidget(), action.application == SuiteApplications::Editor
                                             ? LaunchApplication::Editor
                                             : LaunchApplication::Organizer);
@@ -332,21 +338,6 @@ const char *WelcomeWidget::launchingFunction(SuiteApplications::Application appl
     return application == SuiteApplications::Editor ? "WSHostSetEditorLaunching" : "WSHostSetOrganizerLaunching";
 }
 
-void WelcomeWidget::setLaunching(SuiteApplications::Application application, bool launching)
-{
-    const bool editor = application == SuiteApplications::Editor;
-    bool &flag = editor ? editorLaunching : organizerLaunching;
-    int &pollTimer = editor ? editorPollTimer : organizerPollTimer;
-    flag = launching;
-    callMovie(launchingFunction(application), {launching});
-    if (launching && !pollTimer) {
-        pollTimer = startTimer(1500);
-    } else if (!launching && pollTimer) {
-        killTimer(pollTimer);
-        pollTimer = 0;
-    }
-}
-
 void WelcomeWidget::requestApplication(SuiteApplications::Application application, int code)
 {
     if (applications->isRunning(application)) {
@@ -354,8 +345,7 @@ void WelcomeWidget::requestApplication(SuiteApplications::Application applicatio
         closeFrameWindow();
         return;
     }
-    setLaunching(application, true);
-    launchRequested = true;
+    launches->request(application);
     launchTarget(code);
 }
 
@@ -377,8 +367,7 @@ void WelcomeWidget::slotKinemoRequestBackupSettings()
         closeFrameWindow();
         return;
     }
-    setLaunching(SuiteApplications::Organizer, true);
-    launchRequested = true;
+    launches->request(SuiteApplications::Organizer);
     launchTarget(hasSyncCatalog() ? LaunchSyncIntro : LaunchOrganize);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/launcherwindowcontent.h"
 #include "welcome/kelvocheckoutswfplayer.h"
 #include "welcome/membershipstatus.h"
+#include "welcome/launchtracker.h"
 #include "welcome/suiteapplications.h"
 
 #include <QLabel>
@@ -110,7 +111,6 @@ public Q_SLOTS:
     void slotSetLastAccountCreateAttemptDate(QString);
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -122,9 +122,7 @@ private:
     void showFrameWindow();
     void closeFrameWindow();
     void requestApplication(SuiteApplications::Application application, int code);
-    void setLaunching(SuiteApplications::Application application, bool launching);
     void launched(SuiteApplications::Application application);
-    void pollApplication(SuiteApplications::Application application);
     // The movie function that shows or ends an application's launching state.
     static const char *launchingFunction(SuiteApplications::Application application);
     void logMessagePodEvent(const QString &podFileName, const QString &event);
@@ -151,14 +149,9 @@ private:
     QPoint pressGlobal;
     QPoint windowStart;
 
-    bool organizerLaunching = false;
-    bool editorLaunching = false;
-    bool quickLaunchStarted = false;
-    bool clickedWhileLaunching = false;
-    bool launchRequested = false;
+    // The starts of the Editor and the Organizer that the user asked for.
+    LaunchTracker *launches = nullptr;
     int launchTargetCode = 0;
-    int organizerPollTimer = 0;
-    int editorPollTimer = 0;
 
     bool updateRequired = false;
     bool membershipDisabled = true;

@@ -95,19 +95,15 @@ void WelcomeWidget::notification(const QString &text)
 // handed over, so the window closes unless the user went on using it.
 void WelcomeWidget::launched(SuiteApplications::Application application)
 {
-    setLaunching(application, false);
-    const bool anyLaunching = organizerLaunching || editorLaunching;
-    if (!anyLaunching && !clickedWhileLaunching && !quickLaunchStarted && launchRequested) {
+    switch (launches->launched(application)) {
+    case LaunchTracker::WindowDecision::Close:
         closeFrameWindow();
-    } else if (!anyLaunching && quickLaunchStarted && !clickedWhileLaunching) {
-        quickLaunchStarted = false;
-        launchRequested = false;
-    }
-    if (!anyLaunching && !quickLaunchStarted && clickedWhileLaunching) {
-        clickedWhileLaunching = false;
-        launchRequested = false;
-    } else {
+        return;
+    case LaunchTracker::WindowDecision::Keep:
+        return;
+    case LaunchTracker::WindowDecision::BringToFront:
         bringLauncherToFront();
+        return;
     }
 }
 
@@ -133,36 +129,12 @@ void WelcomeWidget::bringLauncherToFront()
         Platform::WindowPublisher::bringForward(window());
 }
 
-void WelcomeWidget::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == organizerPollTimer)
-        slotPollOrganizer();
-    else if (event->timerId() == editorPollTimer)
-        slotPollEditor();
-    else
-        QLabel::timerEvent(event);
-}
-
 void WelcomeWidget::slotPollOrganizer()
 {
-    pollApplication(SuiteApplications::Organizer);
+    launches->poll(SuiteApplications::Organizer);
 }
 
 void WelcomeWidget::slotPollEditor()
 {
-    pollApplication(SuiteApplications::Editor);
-}
-
-// The application went idle: its start is over for the screen, though the
-// launching flag waits for its "launched_…" report.
-void WelcomeWidget::pollApplication(SuiteApplications::Application application)
-{
-    // Only a running application answers; asking a starting one would wait.
-    if (!applications->isRunning(application) || !applications->isIdle(application))
-        return;
-    callMovie(launchingFunction(application), {false});
-    bringLauncherToFront();
-    int &pollTimer = application == SuiteApplications::Editor ? editorPollTimer : organizerPollTimer;
-    killTimer(pollTimer);
-    pollTimer = 0;
+    launches->poll(SuiteApplications::Editor);
 }

@@ -25,7 +25,7 @@ class ApplicationsNotRunning : public SuiteApplications
 {
 public:
     bool isRunning(Application) override { return false; }
-    bool isIdle(Application) override { return false; }
+    std::unique_ptr<IdleQuestion> askIdle(Application) override { return nullptr; }
     void bringToFront(Application) override {}
     void send(Application, const QString &script) override { sent.append(script); }
     void flushOutgoing() override {}

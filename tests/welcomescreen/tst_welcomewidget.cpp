@@ -35,7 +35,18 @@ class FakeApplications : public SuiteApplications
 {
 public:
     bool isRunning(Application application) override { return running[application]; }
-    bool isIdle(Application application) override { return idle[application]; }
+    // Answers on the first look, with the flag as it is then.
+    std::unique_ptr<IdleQuestion> askIdle(Application application) override
+    {
+        struct Question : IdleQuestion
+        {
+            const bool *flag;
+            std::optional<bool> answer() override { return *flag; }
+        };
+        auto question = std::make_unique<Question>();
+        question->flag = &idle[application];
+        return question;
+    }
     void bringToFront(Application application) override { raised.append(application); }
     void send(Application application, const QString &script) override
     {

@@ -82,11 +82,6 @@ bool isInstalled(const QByteArray &specifier)
     return connector->findAppInfo(specifier).has_value() && !connector->getAppPath(specifier).isEmpty();
 }
 
-bool isIdle(const QByteArray &specifier)
-{
-    return ControlPing::ask(specifier, "STATUS", ControlPing::defaultWaitSeconds).text == "IDLE";
-}
-
 void requireStarted()
 {
     if (!state().context || !state().engine)
@@ -187,14 +182,10 @@ bool isSyncAgentRunning()
     return isRunning(syncAgentSpecifier());
 }
 
-bool isEditorInstalled()
+// Blocks up to the ping's wait: not for a thread that must stay responsive.
+static bool isIdle(const QByteArray &specifier)
 {
-    return isInstalled(editorSpecifier());
-}
-
-bool isKinetraInstalled()
-{
-    return isInstalled(kinetraSpecifier());
+    return ControlPing::ask(specifier, "STATUS", ControlPing::defaultWaitSeconds).text == "IDLE";
 }
 
 bool isEditorIdle()
@@ -205,6 +196,16 @@ bool isEditorIdle()
 bool isOrganizerIdle()
 {
     return isIdle(organizerSpecifier());
+}
+
+bool isEditorInstalled()
+{
+    return isInstalled(editorSpecifier());
+}
+
+bool isKinetraInstalled()
+{
+    return isInstalled(kinetraSpecifier());
 }
 
 void sendToEditor(const QString &text)
@@ -264,24 +265,25 @@ void sendToSyncAgent(const QString &command)
     Confluo::send(message, true, 0, {});
 }
 
+QByteArray clientSpecifier(ScriptClient client)
+{
+    switch (client) {
+    case ScriptClient::Organizer:
+        return organizerSpecifier();
+    case ScriptClient::Editor:
+        return editorSpecifier();
+    case ScriptClient::Kinetra:
+        return kinetraSpecifier();
+    case ScriptClient::SyncAgent:
+        break;
+    }
+    return syncAgentSpecifier();
+}
+
 void sendScriptIfRunning(ScriptClient client, const QString &text)
 {
     requireStarted();
-    QByteArray target;
-    switch (client) {
-    case ScriptClient::Organizer:
-        target = organizerSpecifier();
-        break;
-    case ScriptClient::Editor:
-        target = editorSpecifier();
-        break;
-    case ScriptClient::Kinetra:
-        target = kinetraSpecifier();
-        break;
-    case ScriptClient::SyncAgent:
-        target = syncAgentSpecifier();
-        break;
-    }
+    const QByteArray target = clientSpecifier(client);
     if (!isRunning(target))
         return;
     Confluo::Message message;

@@ -52,6 +52,8 @@ void sendToSyncAgent(const QString &command);
 
 // The applications that hear of membership events.
 enum class ScriptClient { Organizer, Editor, Kinetra, SyncAgent };
+// The resolved specifier of a client.
+QByteArray clientSpecifier(ScriptClient client);
 // Only when the client runs: sends text to it as a script, starting
 // nothing. Throws std::runtime_error when messaging is not started or the
 // message can be neither delivered nor queued.

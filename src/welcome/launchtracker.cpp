@@ -1,0 +1,138 @@
+#include "welcome/launchtracker.h"
+
+using Application = SuiteApplications::Application;
+
+LaunchTracker::LaunchTracker(SuiteApplications *applications, QObject *parent)
+    : QObject(parent)
+    , m_applications(applications)
+{
+    for (const Application application : {SuiteApplications::Editor, SuiteApplications::Organizer}) {
+        QTimer &timer = tracked(application).poll;
+        timer.setInterval(pollIntervalMs);
+        connect(&timer, &QTimer::timeout, this, [this, application] { poll(application); });
+    }
+}
+
+LaunchTracker::~LaunchTracker() = default;
+
+LaunchTracker::Tracked &LaunchTracker::tracked(Application application)
+{
+    return application == SuiteApplications::Editor ? m_editor : m_organizer;
+}
+
+const LaunchTracker::Tracked &LaunchTracker::tracked(Application application) const
+{
+    return application == SuiteApplications::Editor ? m_editor : m_organizer;
+}
+
+LaunchTracker::State LaunchTracker::state(Application application) const
+{
+    return tracked(application).state;
+}
+
+bool LaunchTracker::anyLaunching() const
+{
+    return m_editor.state != State::Idle || m_organizer.state != State::Idle;
+}
+
+void LaunchTracker::enter(Application application, State state)
+{
+    Tracked &app = tracked(application);
+    const State was = app.state;
+    app.state = state;
+    app.question.reset();
+    if (state == State::Requested) {
+        app.since.start();
+        app.poll.start();
+    } else {
+        app.poll.stop();
+    }
+    // The movie shows launching exactly while Requested.
+    if ((was == State::Requested) != (state == State::Requested))
+        Q_EMIT signalLaunching(application, state == State::Requested);
+}
+
+void LaunchTracker::request(Application application)
+{
+    m_launchRequested = true;
+    if (tracked(application).state == State::Requested)
+        Q_EMIT signalLaunching(application, true); // told again, as each request is
+    else
+        enter(application, State::Requested);
+}
+
+void LaunchTracker::requestFailed(Application application)
+{
+    enter(application, State::Idle);
+    m_launchRequested = false;
+}
+
+void LaunchTracker::noteQuickLaunch(bool requested)
+{
+    m_quickLaunchStarted = true;
+    if (requested)
+        m_launchRequested = true;
+}
+
+void LaunchTracker::noteClick()
+{
+    if (anyLaunching())
+        m_clickedWhileLaunching = true;
+}
+
+LaunchTracker::WindowDecision LaunchTracker::launched(Application application)
+{
+    const bool wasRequested = tracked(application).state == State::Requested;
+    enter(application, State::Idle);
+    if (!wasRequested)
+        Q_EMIT signalLaunching(application, false); // the report ends it in the movie in any case
+    if (anyLaunching())
+        return WindowDecision::BringToFront;
+    // The user's request has been handed over, unless the user went on
+    // using the screen or the start was the stored quick launch.
+    if (m_clickedWhileLaunching && !m_quickLaunchStarted) {
+        m_clickedWhileLaunching = false;
+        m_launchRequested = false;
+        return WindowDecision::Keep;
+    }
+    if (m_quickLaunchStarted) {
+        if (!m_clickedWhileLaunching) {
+            m_quickLaunchStarted = false;
+            m_launchRequested = false;
+        }
+        return WindowDecision::BringToFront;
+    }
+    return m_launchRequested ? WindowDecision::Close : WindowDecision::BringToFront;
+}
+
+void LaunchTracker::fail(Application application)
+{
+    enter(application, State::Idle);
+    m_launchRequested = false;
+    Q_EMIT signalFailed(application);
+}
+
+void LaunchTracker::poll(Application application)
+{
+    Tracked &app = tracked(application);
+    if (app.state != State::Requested)
+        return;
+    // A start that ended, or that says nothing for too long, has failed.
+    if (!m_applications->isRunning(application) || app.since.hasExpired(reportBoundMs)) {
+        fail(application);
+        return;
+    }
+    if (!app.question) {
+        app.question = m_applications->askIdle(application);
+        if (!app.question)
+            return;
+    }
+    const std::optional<bool> idle = app.question->answer();
+    if (!idle)
+        return; // asked again on the next tick
+    app.question.reset();
+    if (*idle) {
+        enter(application, State::Ready);
+        Q_EMIT signalReady(application);
+    }
+}

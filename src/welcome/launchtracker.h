@@ -1,0 +1,84 @@
+#pragma once
+
+#include "welcome/suiteapplications.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+// Follows the starts of the Editor and the Organizer that the user asked
+// for, one small state machine per application:
+//
+//   Idle --request--> Requested --answers IDLE--> Ready --"launched_..."--> Idle
+//                         |                                    ^
+//                         +-- dies, or no report within bound --+ (failed)
+//
+// While Requested the movie shows the application launching; Ready means
+// the application runs and waits, so the movie stops showing it, though its
+// report is still awaited. A start that fails ends the launching state and
+// is reported, so that the tile is usable again. Every check runs on a
+// timer and never waits for the application: the GUI stays responsive.
+// It also keeps what decides the window once an application reports.
+class LaunchTracker : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Idle, Requested, Ready };
+    enum class WindowDecision { Close, Keep, BringToFront };
+
+    static constexpr int pollIntervalMs = 1500;
+    // How long a start may go without a report or an IDLE answer.
+    static constexpr int reportBoundMs = 30000;
+
+    LaunchTracker(SuiteApplications *applications, QObject *parent = nullptr);
+    ~LaunchTracker() override;
+
+    State state(SuiteApplications::Application application) const;
+    // True while either application has been asked for and not reported.
+    bool anyLaunching() const;
+
+    // The user (or the quick launch) asked for the application; its script
+    // is on its way.
+    void request(SuiteApplications::Application application);
+    // The request itself failed: nothing started.
+    void requestFailed(SuiteApplications::Application application);
+    // The stored quick-launch choice started an application.
+    void noteQuickLaunch(bool requested);
+    // The user clicked the screen; it counts while something launches.
+    void noteClick();
+    // The application reported "launched_...": what becomes of the window.
+    WindowDecision launched(SuiteApplications::Application application);
+    // One check of a starting application: alive, answering, in time.
+    void poll(SuiteApplications::Application application);
+
+Q_SIGNALS:
+    // The movie should show the application launching, or stop showing it.
+    void signalLaunching(SuiteApplications::Application application, bool launching);
+    // The application runs and is idle: the screen may come forward.
+    void signalReady(SuiteApplications::Application application);
+    // The start failed: the application died or never reported.
+    void signalFailed(SuiteApplications::Application application);
+
+private:
+    struct Tracked
+    {
+        State state = State::Idle;
+        QTimer poll;
+        QElapsedTimer since;
+        std::unique_ptr<SuiteApplications::IdleQuestion> question;
+    };
+
+    Tracked &tracked(SuiteApplications::Application application);
+    const Tracked &tracked(SuiteApplications::Application application) const;
+    void enter(SuiteApplications::Application application, State state);
+    void fail(SuiteApplications::Application application);
+
+    SuiteApplications *m_applications;
+    Tracked m_editor;
+    Tracked m_organizer;
+    bool m_launchRequested = false;
+    bool m_quickLaunchStarted = false;
+    bool m_clickedWhileLaunching = false;
+};
