@@ -97,6 +97,20 @@ Route writeOrQueue(ConfluoContext &context, const Message &message, const SoStri
     return Route::Queued;
 }
 
+// Starts the target unless it runs; false, with the error reply sent, when
+// it cannot be started.
+bool launchUnlessRunning(const Message &message, const SoString &launchParams)
+{
+    const auto connector = ConfluoConnector::current();
+    if (connector->isRunning(message.target))
+        return true;
+    CONFLUO_TRACE("LAUNCHING TARGET", message);
+    if (connector->launchTarget(message.target, launchParams, false))
+        return true;
+    sendError(message, SendError::NotLaunched, SendError::SendPathCode, true);
+    return false;
+}
+
 // The synchronous part of a send: the target's start, then every handler
 // of the message's serial number.
 bool waitForHandlers(ConfluoContext &context, const Message &message, bool queued, int waitSeconds)
@@ -182,17 +196,16 @@ bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &l
             sendError(snapshot, SendError::LaunchingSuppressed, SendError::SendPathCode, true);
             return false;
         }
-        const auto connector = ConfluoConnector::current();
-        if (!connector->isRunning(snapshot.target)) {
-            CONFLUO_TRACE("LAUNCHING TARGET", snapshot);
-            if (!connector->launchTarget(snapshot.target, launchParams, false)) {
-                sendError(snapshot, SendError::NotLaunched, SendError::SendPathCode, true);
-                return false;
-            }
-        }
+        if (!launchUnlessRunning(snapshot, launchParams))
+            return false;
         if (!context)
             return false;
         context->data().outgoing.append(std::make_unique<Message>(snapshot));
+    } else if (route == Route::Queued && allowLaunch && !launchUnlessRunning(snapshot, launchParams)) {
+        // Queued behind messages for a target that has ended since: it is
+        // started again, and when that fails this message goes no further.
+        context->data().outgoing.take(snapshot.serialNumber);
+        return false;
     }
     const bool queued = route == Route::Queued || route == Route::NotRunning;
     if (queued) {

@@ -118,7 +118,7 @@ void LaunchTracker::poll(Application application)
     if (app.state != State::Requested)
         return;
     // A start that ended, or that says nothing for too long, has failed.
-    if (!m_applications->isRunning(application) || app.since.hasExpired(reportBoundMs)) {
+    if (!m_applications->isRunning(application) || app.since.hasExpired(m_reportBoundMs)) {
         fail(application);
         return;
     }

@@ -35,6 +35,8 @@ public:
     LaunchTracker(SuiteApplications *applications, QObject *parent = nullptr);
     ~LaunchTracker() override;
 
+    void setReportBound(int ms) { m_reportBoundMs = ms; }
+
     State state(SuiteApplications::Application application) const;
     // True while either application has been asked for and not reported.
     bool anyLaunching() const;
@@ -78,6 +80,7 @@ private:
     SuiteApplications *m_applications;
     Tracked m_editor;
     Tracked m_organizer;
+    int m_reportBoundMs = reportBoundMs;
     bool m_launchRequested = false;
     bool m_quickLaunchStarted = false;
     bool m_clickedWhileLaunching = false;

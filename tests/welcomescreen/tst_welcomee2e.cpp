@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <signal.h>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void clickingEditStartsTheEditorAndCloses();
+    void editorThatDiesBeforeReportingLeavesTheTileUsable();
 
 private:
     QList<QJsonObject> journal() const;
@@ -116,6 +118,39 @@ void tst_WelcomeE2E::clickingEditStartsTheEditorAndCloses()
     const qsizetype loading = log.indexOf("EditorSplashStatus: Loading");
     QVERIFY(starting >= 0);
     QVERIFY(loading > starting);
+}
+
+// The Editor's program ends before it reports: the screen must not wait for
+// it for ever. The user hears of the failure and can click the tile again.
+void tst_WelcomeE2E::editorThatDiesBeforeReportingLeavesTheTileUsable()
+{
+    const QString dying = m_root->filePath("dying-editor");
+    QFile script(dying);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 1\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess caps;
+    caps.start(DRAVIA_CAPS, {"register", "zaveditor-9.0", "--exe", dying});
+    QVERIFY(caps.waitForFinished(10000) && caps.exitCode() == 0);
+    qputenv("DRAVIA_INPUT_PLAYBACK", "wait 500; click 368 248; wait 5000; click 368 248");
+
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher.start(LAUNCHER);
+    QVERIFY(launcher.waitForStarted());
+    const auto end = qScopeGuard([&launcher] {
+        launcher.kill();
+        launcher.waitForFinished();
+    });
+    qunsetenv("DRAVIA_INPUT_PLAYBACK");
+    const QByteArray failure = "dialog: Error Launching Application: There was a problem launching the Editor. "
+                               "Please re-install Ombrex Dravia to fix this problem.\n";
+    // Each click starts the Editor, and each failed start is reported
+    // within a few polls; the second click proves the tile usable again.
+    QVERIFY2(QTest::qWaitFor([&] { return debugLog().count(failure) >= 2; }, 30000), debugLog().right(3000).constData());
+    QCOMPARE(debugLog().count("<invoke name=\"WelcomeScreen_RequestEditor\""), 2);
+    QCOMPARE(launcher.state(), QProcess::Running); // the Welcome Screen goes on
 }
 
 QTEST_MAIN(tst_WelcomeE2E)
