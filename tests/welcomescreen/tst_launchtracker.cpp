@@ -1,8 +1,13 @@
 // The start of a suite application as the Welcome Screen follows it.
+#include "testroot.h"
 #include "welcome/launchtracker.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using Application = SuiteApplications::Application;
 
@@ -54,6 +59,7 @@ private Q_SLOTS:
     void startThatFails_data();
     void startThatFails();
     void pollNeverWaitsForTheAnswer();
+    void silentApplicationNeverStallsTheEventLoop();
     void windowDecision_data();
     void windowDecision();
 };
@@ -137,6 +143,50 @@ void tst_LaunchTracker::pollNeverWaitsForTheAnswer()
     applications.idle[SuiteApplications::Editor] = true;
     tracker.poll(SuiteApplications::Editor);
     QCOMPARE(tracker.state(SuiteApplications::Editor), LaunchTracker::State::Ready);
+}
+
+// With the launcher's own messaging: an Editor that runs but never answers
+// its control requests (a peer that owns its mailslots and reads without
+// answering) must not hold up the thread that polls it.
+void tst_LaunchTracker::silentApplicationNeverStallsTheEventLoop()
+{
+    TestRoot root;
+    QList<std::shared_ptr<QProcess>> peers;
+    for (const QString &name : {QStringLiteral("zaveditor-9.0"), QStringLiteral("zaveditor-9.0#thread")}) {
+        auto peer = std::make_shared<QProcess>();
+        peer->start(MAILSLOT_PEER, {name, QStringLiteral("60")});
+        QVERIFY(peer->waitForReadyRead(10000));
+        QCOMPARE(peer->readLine().trimmed(), "OWN " + name.toUtf8());
+        peers.append(peer);
+    }
+    const auto end = qScopeGuard([&peers] {
+        for (const auto &peer : std::as_const(peers)) {
+            peer->kill();
+            peer->waitForFinished();
+        }
+    });
+
+    MessagingSuiteApplications applications;
+    QVERIFY(applications.isRunning(SuiteApplications::Editor));
+    LaunchTracker tracker(&applications);
+    tracker.request(SuiteApplications::Editor);
+    // The tracker polls on its own timer; a fast timer measures how long
+    // the event loop goes between turns meanwhile.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    QTimer beat;
+    beat.setInterval(10);
+    connect(&beat, &QTimer::timeout, this, [&] {
+        longestGap = qMax(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    beat.start();
+    QTest::qWait(4 * LaunchTracker::pollIntervalMs);
+    QCOMPARE(tracker.state(SuiteApplications::Editor), LaunchTracker::State::Requested);
+    // Waiting for the answer would stall it for the ping's two seconds.
+    QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
 }
 
 void tst_LaunchTracker::windowDecision_data()
