@@ -52,6 +52,16 @@ QString MakerWebSite()
     return webSetting("Site", QStringLiteral("https://www.velmor.example"));
 }
 
+namespace {
+
+bool isLoopbackHost(const QString &host)
+{
+    const QString lower = host.toLower();
+    return lower == QLatin1String("localhost") || lower == QLatin1String("::1") || lower.startsWith(QLatin1String("127."));
+}
+
+} // namespace
+
 QString CommerceContentServer()
 {
     const QString fallback = QStringLiteral("https://content.velmor.example");
@@ -65,6 +75,13 @@ QString CommerceContentServer()
         || url.hasQuery() || url.hasFragment() || (!hasScheme && !url.path().isEmpty())) {
         Platform::debugOutput(QStringLiteral("Web setting CommerceContentServer \"%1\" is neither a host name "
                                              "nor an http(s) address; using %2\n")
+                                  .arg(configured, fallback));
+        return fallback;
+    }
+    // The loader runs in the launcher: it comes over https, or from this machine.
+    if (scheme == QLatin1String("http") && !isLoopbackHost(url.host())) {
+        Platform::debugOutput(QStringLiteral("Web setting CommerceContentServer \"%1\" is plain http to another "
+                                             "machine; using %2\n")
                                   .arg(configured, fallback));
         return fallback;
     }

@@ -92,6 +92,11 @@ static_assert(sizeof(TZRInputEvent) == 12);
 // Host service entries and their signatures. Entries 3 to 25 take the
 // player record first; the two memory entries take none.
 namespace KinemoHost {
+// The host function that the runtime calls, through CallAppFunction, when
+// it starts a movie: the answer confines the movie (one grant a line,
+// "folder PATH" or "origin URL", or "none"); no answer leaves it free.
+inline constexpr char ConfinementFunction[] = "kinemplay_confinement";
+
 enum Entry : int {
     Allocate = 1,
     Free = 2,

@@ -77,16 +77,32 @@ void QtKinemoPlayer::unregisterCallback(const QString &name, QObject *receiver, 
     callbacks.unregisterCallback(name, receiver, slotName);
 }
 
+void QtKinemoPlayer::setConfinement(const QStringList &folders, const QStringList &origins)
+{
+    QStringList grants{QStringLiteral("none")};
+    for (const QString &folder : folders)
+        grants.append(QLatin1String("folder ") + folder);
+    for (const QString &origin : origins)
+        grants.append(QLatin1String("origin ") + origin);
+    confinementGrants = grants.join(QLatin1Char('\n')).toUtf8();
+}
+
 int QtKinemoPlayer::CallAppFunction(const char *requestUtf8, char **result)
 {
     if (!requestUtf8)
         return 0;
-    if (traceCalls)
-        Platform::debugOutput(QByteArray("QtKinemoPlayer::CallAppFunction: ") + requestUtf8 + '\n');
     QtKinemoParser parser;
-    if (!parser.parse(QByteArray(requestUtf8)))
+    const bool parsed = parser.parse(QByteArray(requestUtf8));
+    // The runtime's own question is no call of the movie's; a movie may ask
+    // it too, and learns no more.
+    const bool confinement = parsed && parser.name() == QLatin1String(KinemoHost::ConfinementFunction);
+    if (traceCalls && !confinement)
+        Platform::debugOutput(QByteArray("QtKinemoPlayer::CallAppFunction: ") + requestUtf8 + '\n');
+    if (!parsed)
         return 0;
-    const std::optional<QString> reply = callbacks.dispatch(parser);
+    const std::optional<QString> reply = confinement
+        ? (confinementGrants.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromUtf8(confinementGrants)))
+        : callbacks.dispatch(parser);
     if (!reply || !result)
         return 0;
     const QByteArray utf8 = reply->toUtf8();

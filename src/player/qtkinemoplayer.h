@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QVariant>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -55,6 +56,10 @@ public:
     // Calls from the movie being dispatched right now.
     int callDepth() const { return callbacks.callDepth(); }
 
+    // Confines the movies loaded from now on: they may read below these
+    // folders and reach these origins (besides their own place), nothing
+    // else. With neither, a movie reaches nothing beyond its own place.
+    void setConfinement(const QStringList &folders, const QStringList &origins);
     // When set, every call from the movie is written to the debug output.
     void setTraceCalls(bool on) { traceCalls = on; }
     bool tracesCalls() const { return traceCalls; }
@@ -96,6 +101,9 @@ private:
     void sendCharacters(const QString &text);
 
     bool traceCalls = false;
+    // The runtime's question for the confinement is answered with these;
+    // empty: the movie is not confined.
+    QByteArray confinementGrants;
     int preferredWidth = -1;
     int preferredHeight = -1;
     std::unique_ptr<QImage> backBuffer;

@@ -31,6 +31,8 @@ KelvoCheckoutSwfPlayer::KelvoCheckoutSwfPlayer(const QString &productOID, QWidge
     player->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     player->setAttribute(Qt::WA_NoSystemBackground);
     player->setPlayerMode(3);
+    // The loader comes from the commerce server, and may reach that alone.
+    player->setConfinement({}, {});
     player->loadMovie(0, loaderAddress(), 1);
 
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);

@@ -2,6 +2,7 @@
 #include "welcome/welcomewidget.h"
 
 #include "welcome/accountcache.h"
+#include "welcome/dynamiccontent.h"
 #include "welcome/moviefiles.h"
 #include "welcome/welcomekinemocontainer.h"
 
@@ -11,6 +12,9 @@ void WelcomeWidget::createPodPlayer()
 {
     auto *player = new QtKinemoPlayer(this);
     player->hide();
+    // Pods come from elsewhere: they may read their own folder and reach
+    // no network.
+    player->setConfinement({PodsFolder(true), PodsFolder(false)}, {});
     if (!loadMovieFile(player, QStringLiteral("PodPlayer.swf"))) {
         delete player;
         QTimer::singleShot(0, this, &WelcomeWidget::slotShowMissingFilesAlertAndQuit);

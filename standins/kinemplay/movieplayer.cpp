@@ -1,5 +1,7 @@
 #include "movieplayer.h"
 
+#include "invokecodec.h"
+
 #include <QCursor>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -67,6 +69,7 @@ void MoviePlayer::discardMovie()
     m_component.reset();
     m_interface.reset();
     m_engine.reset();
+    m_guards.reset();
     m_cursor = 0;
 }
 
@@ -83,6 +86,11 @@ bool MoviePlayer::start(const QByteArray &document, const QUrl &url)
     connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
         m_host.trace(QStringLiteral("kinemplay: ") + errorText(warnings));
     });
+    // The host says what the movie may reach; it asks for nothing else.
+    const std::optional<QByteArray> grants
+        = m_host.callApp(InvokeCodec::request(QLatin1String(KinemoHost::ConfinementFunction), {}));
+    m_guards = installConfinement(m_engine.get(), MovieConfinement::fromGrants(grants.value_or(QByteArray()), url),
+                                  m_host);
     m_interface = std::make_unique<ExternalInterface>(m_host);
     m_interface->install(m_engine.get());
     m_component = std::make_unique<QQmlComponent>(m_engine.get());

@@ -3,6 +3,7 @@
 #include "externalinterface.h"
 #include "hostlink.h"
 #include "inputtranslator.h"
+#include "movieconfinement.h"
 #include "moviescene.h"
 #include "moviesource.h"
 
@@ -50,6 +51,8 @@ private:
     MovieScene m_scene;
     MovieSource m_source;
     InputTranslator m_input;
+    // Before the engine, so that it goes after it.
+    std::unique_ptr<ConfinementGuards> m_guards;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<ExternalInterface> m_interface;
     std::unique_ptr<QQmlComponent> m_component;

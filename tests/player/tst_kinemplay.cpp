@@ -9,6 +9,9 @@
 #include <QStyleHints>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QDir>
+#include <QImage>
+#include <QMap>
 #include <QTest>
 
 // Our runtime end to end: real QML movies from the test gallery, shown in
@@ -38,6 +41,7 @@ public:
     QVariantList clicked;
     QString entered;
     QString hostAnswer = QStringLiteral("forty-two");
+    QMap<QString, QString> results;
 
 public Q_SLOTS:
     void slotClicked(int number, qreal real, const QString &text, bool flag)
@@ -46,6 +50,7 @@ public Q_SLOTS:
     }
     void slotTextEntered(const QString &text) { entered = text; }
     QString slotAnswer() { return hostAnswer; }
+    void slotResult(const QString &what, const QString &outcome) { results.insert(what, outcome); }
 
 private Q_SLOTS:
     void initTestCase();
@@ -65,6 +70,8 @@ private Q_SLOTS:
     void stillMovieDoesNoWork();
     void redrawsAfterResize();
     void loadsFromHttp();
+    void confinedMovieReachesNothingElse_data();
+    void confinedMovieReachesNothingElse();
 
 private:
     bool showMovie(QtKinemoPlayer &player, const QString &path, QSize size = QSize(400, 300));
@@ -84,6 +91,7 @@ void tst_KinemPlay::init()
     qputenv("DRAVIA_DEBUG_LOG", m_root->filePath("debug.log").toUtf8());
     clicked.clear();
     entered.clear();
+    results.clear();
     m_player = std::make_unique<CountingPlayer>();
     QVERIFY(m_player->hasPlayer());
 }
@@ -350,6 +358,59 @@ void tst_KinemPlay::loadsFromHttp()
         = QStringLiteral("http://127.0.0.1:%1/dravia-content/Movie.swf").arg(server.serverPort());
     QVERIFY(showMovie(*m_player, address));
     QCOMPARE(m_player->movieSize(), QSize(400, 300));
+}
+
+void tst_KinemPlay::confinedMovieReachesNothingElse_data()
+{
+    QTest::addColumn<bool>("confined");
+    QTest::newRow("confined to its folder") << true;
+    QTest::newRow("free, for comparison") << false;
+}
+
+// A downloaded movie, confined to its folder: an image beside it shows; a
+// file elsewhere, another movie elsewhere and any network address give it
+// nothing, and it goes on playing.
+void tst_KinemPlay::confinedMovieReachesNothingElse()
+{
+    QFETCH(bool, confined);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    connect(&server, &QTcpServer::newConnection, &server, [&] {
+        ++connections;
+        server.nextPendingConnection()->close();
+    });
+    const QString pods = m_root->filePath("pods");
+    QVERIFY(QDir().mkpath(pods));
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QVERIFY(dot.save(pods + "/own.png"));
+    QVERIFY(dot.save(m_root->filePath("secret.png")));
+    QFile outside(m_root->filePath("Outside.qml"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("import QtQuick\nItem {}\n");
+    outside.close();
+    QFile source(movie("Hostile.qml"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QString root = QUrl::fromLocalFile(m_root->path()).toString();
+    const QString network = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    QFile hostile(pods + "/Hostile.swf");
+    QVERIFY(hostile.open(QIODevice::WriteOnly));
+    hostile.write(QString::fromUtf8(source.readAll()).arg(root, network).toUtf8());
+    hostile.close();
+
+    m_player->registerCallback("Movie_Result", this, "slotResult", QVariant());
+    if (confined)
+        m_player->setConfinement({pods}, {});
+    QVERIFY(showMovie(*m_player, pods + "/Hostile.swf"));
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 5, 10000);
+    QCOMPARE(results.value("own image"), QString("shown"));
+    QCOMPARE(results.value("image elsewhere"), QString(confined ? "refused" : "shown"));
+    QCOMPARE(results.value("movie elsewhere"), QString(confined ? "refused" : "loaded"));
+    QTest::qWait(200); // a connection, had one been made, has arrived
+    QCOMPARE(connections == 0, confined);
+    QVERIFY(!confined || debugLog().contains("kinemplay: refused " + root + "/secret.png"));
+    QCOMPARE(m_player->callFunction("alive", nullptr), QString("<string>yes</string>"));
 }
 
 QTEST_MAIN(tst_KinemPlay)

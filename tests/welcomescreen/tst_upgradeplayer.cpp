@@ -190,6 +190,8 @@ void tst_UpgradePlayer::loaderAddress_data()
     QTest::newRow("http address with a slash") << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080" << false;
     QTest::newRow("address with a folder") << "HTTPS://cdn.test.example/mirror" << "https://cdn.test.example/mirror"
                                            << false;
+    QTest::newRow("plain http to the loopback name") << "http://localhost:8080" << "http://localhost:8080" << false;
+    QTest::newRow("plain http to another machine") << "http://cdn.test.example" << fallback << true;
     QTest::newRow("other scheme") << "ftp://cdn.test.example" << fallback << true;
     QTest::newRow("host with a path") << "cdn.test.example/mirror" << fallback << true;
     QTest::newRow("address with a query") << "https://cdn.test.example/?a=1" << fallback << true;
