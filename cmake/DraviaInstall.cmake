@@ -21,3 +21,5 @@ install(TARGETS ${dravia_installed_runtimes} LIBRARY DESTINATION .)
 # build copied them beside the executables.
 install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Assets ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Required
     DESTINATION .)
+# The demo's upgrade loader, served by the account service.
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Loader DESTINATION .)

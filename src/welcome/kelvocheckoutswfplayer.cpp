@@ -2,13 +2,16 @@
 
 #include "launcher/launchhelpers.h"
 #include "localization/zstringlookup.h"
+#include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"
 #include "welcome/accountcache.h"
 #include "welcome/membershipstatus.h"
 #include "welcome/welcomewidget.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 
@@ -50,6 +53,27 @@ KelvoCheckoutSwfPlayer::KelvoCheckoutSwfPlayer(const QString &productOID, QWidge
 
     show();
     layout->addWidget(player);
+    QTimer::singleShot(loaderBoundMs, this, [this] {
+        if (!loaderReported)
+            showUnreachable();
+    });
+}
+
+void KelvoCheckoutSwfPlayer::showUnreachable()
+{
+    Platform::debugOutput(QStringLiteral("Upgrade: the loader at %1 did not report in\n").arg(loaderAddress()));
+    unreachable = new QLabel(
+        ZStringToQString("$$$/UpgradeAccount/ServerUnreachable=The upgrade page cannot be reached right now. Check "
+                         "your internet connection and try again later."),
+        this);
+    unreachable->setAlignment(Qt::AlignCenter);
+    unreachable->setWordWrap(true);
+    unreachable->setStyleSheet(QStringLiteral("color: white; background: rgb(50, 50, 50); font-size: 16px;"));
+    unreachable->setGeometry(rect());
+    unreachable->show();
+    unreachable->raise();
+    // The window may not have been shown yet: the loader shows it when ready.
+    show();
 }
 
 QString KelvoCheckoutSwfPlayer::loaderAddress()
@@ -59,6 +83,7 @@ QString KelvoCheckoutSwfPlayer::loaderAddress()
 
 void KelvoCheckoutSwfPlayer::sendAccountInfo()
 {
+    loaderReported = true;
     const auto call = [this](const char *name, const QList<QVariant> &arguments) {
         player->callFunction(name, &arguments);
     };

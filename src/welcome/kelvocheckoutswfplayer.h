@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QtKinemoPlayer;
 
 // The upgrade-account window: a top-level window of its own, though its Qt
@@ -26,10 +27,22 @@ public:
     // and the tickets.
     void sendAccountInfo();
 
+    // How long the loader may take to report in; past that the window says
+    // that the server cannot be reached, instead of staying blank.
+    static constexpr int loaderBoundMs = 8000;
+    // The message shown then; null while the loader may still come.
+    QLabel *unreachableMessage() const { return unreachable; }
+
     // The movie; the only widget of the window.
     QtKinemoPlayer *player = nullptr;
     // The product to upgrade to; empty for a plain account upgrade.
     QString productOID;
     // The loader's workflow; set by whoever creates the window.
     int workflowType = 0;
+
+private:
+    void showUnreachable();
+
+    bool loaderReported = false;
+    QLabel *unreachable = nullptr;
 };

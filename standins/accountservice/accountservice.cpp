@@ -123,8 +123,15 @@ void AccountService::serve(HttpConnection *connection, const HttpRequest &reques
             return &AccountService::signUp;
         if (request.path == "/myaccount")
             return &AccountService::myAccount;
+        if (request.path == "/upgrade")
+            return &AccountService::upgrade;
         return nullptr;
     }();
+    if (request.path == LoaderPath && request.method == "GET" && !m_loader.isEmpty()) {
+        connection->respond(200, "text/plain; charset=utf-8", m_loader);
+        std::fprintf(stderr, "account-service: %s \"GET %s\" 200 loader\n", qPrintable(connection->peer()), LoaderPath);
+        return;
+    }
     QList<QPair<QByteArray, QByteArray>> extraHeaders;
     Fields fields;
     QByteArray error;
@@ -233,12 +240,8 @@ AccountService::Reply AccountService::myAccount(const Fields &fields)
     if (!error.isEmpty())
         return {400, error, error};
 
-    // The vector's second line names the user id, its third the ticket.
-    const QStringList lines = vector.split(u'\n');
-    const Account *found = m_store.find(userName);
-    const Ticket *ticket = found && lines.size() >= 3 && lines[1].trimmed() == found->userId
-        ? AccountStore::findTicket(*found, lines[2].trimmed())
-        : nullptr;
+    const Account *found = nullptr;
+    const Ticket *ticket = presentedTicket(userName, vector, &found);
     if (!ticket) {
         return {200,
                 resultDocument({{"myAccount", QStringLiteral("failure")}, {"reason", QStringLiteral("ticket")}}),
@@ -263,6 +266,49 @@ AccountService::Reply AccountService::myAccount(const Fields &fields)
                 {"download_pref", trueOrFalse(account.downloadPreference)},
             }),
             "myAccount success (" + account.userName.toUtf8() + ")"};
+}
+
+const Ticket *AccountService::presentedTicket(const QString &userName, const QString &vector,
+                                             const Account **account) const
+{
+    // The vector's second line names the user id, its third the ticket.
+    const QStringList lines = vector.split(u'\n');
+    const Account *found = m_store.find(userName);
+    *account = found;
+    return found && lines.size() >= 3 && lines[1].trimmed() == found->userId
+        ? AccountStore::findTicket(*found, lines[2].trimmed())
+        : nullptr;
+}
+
+// The demo's upgrade: a signed-in user takes one of the plans.
+AccountService::Reply AccountService::upgrade(const Fields &fields)
+{
+    static const QHash<QString, QString> plans{{QStringLiteral("month"), QStringLiteral("1 month")},
+                                               {QStringLiteral("year"), QStringLiteral("1 year")}};
+    QByteArray error;
+    const QString userName = required(fields, "user_name", 128, &error);
+    const QString vector = required(fields, "ticket_vector", 1024, &error, true);
+    const QString plan = required(fields, "plan", 16, &error);
+    if (!error.isEmpty())
+        return {400, error, error};
+    if (!plans.contains(plan))
+        return {400, "no such plan", "no such plan"};
+    const Account *found = nullptr;
+    if (!presentedTicket(userName, vector, &found)) {
+        return {200, resultDocument({{"upgrade", QStringLiteral("failure")}, {"reason", QStringLiteral("ticket")}}),
+                "upgrade failure: ticket"};
+    }
+    Account account = *found;
+    account.premium = true;
+    account.membershipDuration = plans.value(plan);
+    QString why;
+    if (!m_store.replace(account, &why))
+        return {500, "the accounts file cannot be written", why.toUtf8()};
+    return {200,
+            resultDocument({{"upgrade", QStringLiteral("success")},
+                            {"account_type_info", QStringLiteral("premium")},
+                            {"membership_duration", account.membershipDuration}}),
+            "upgrade success (" + account.userName.toUtf8() + ")"};
 }
 
 // Five lines: format, user id, ticket token, issued, expires. The launcher

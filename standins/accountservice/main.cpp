@@ -2,7 +2,7 @@
 // service that the Welcome movie signs in with, for tests and the demo.
 //
 //   dravia-account-service --accounts FILE [--port N] [--port-file FILE]
-//                          [--commerce-host HOST]
+//                          [--commerce-host HOST] [--loader FILE]
 //   dravia-account-service --accounts FILE --add-user NAME PASSWORD FIRST_NAME [premium [DURATION]]
 //
 // It listens on 127.0.0.1 only (port 0 takes any free port), prints
@@ -31,6 +31,13 @@
 //               <result><myAccount>success</myAccount> with the values of a
 //               sign-in from user_name to download_pref</result>, or
 //               <myAccount>failure</myAccount><reason>ticket</reason>
+//   /upgrade    user_name, ticket_vector, plan ("month" or "year")
+//               <result><upgrade>success</upgrade><account_type_info/>
+//               <membership_duration/></result>, or
+//               <upgrade>failure</upgrade><reason>ticket</reason>
+// With --loader, a GET of the upgrade window's loader path
+// (/dravia-content/9.0/kelvo_swf_loader/KelvoSwfLoader.swf) answers that
+// file, so that the service is the demo's commerce server too.
 // Requests the grammar or the limits refuse get a 4xx status with a plain
 // text reason: 400 malformed (also a missing or overlong field), 404 unknown
 // path, 405 not POST, 408 too slow, 411 no Content-Length, 413 body over
@@ -41,6 +48,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -104,7 +112,10 @@ int main(int argc, char *argv[])
                                             QStringLiteral("host"), QStringLiteral("www.velmor.example"));
     const QCommandLineOption addUserOption(QStringLiteral("add-user"),
                                            QStringLiteral("Add NAME PASSWORD FIRST_NAME [premium [DURATION]] and exit."));
-    parser.addOptions({accountsOption, portOption, portFileOption, commerceOption, addUserOption});
+    const QCommandLineOption loaderOption(QStringLiteral("loader"),
+                                          QStringLiteral("Serve this QML document as the upgrade loader."),
+                                          QStringLiteral("file"));
+    parser.addOptions({accountsOption, portOption, portFileOption, commerceOption, addUserOption, loaderOption});
     parser.addPositionalArgument(QStringLiteral("values"), QStringLiteral("The values of --add-user."),
                                  QStringLiteral("[NAME PASSWORD FIRST_NAME [premium [DURATION]]]"));
     parser.process(app);
@@ -134,6 +145,15 @@ int main(int argc, char *argv[])
         return 2;
     }
     AccountService service(store, parser.value(commerceOption));
+    if (parser.isSet(loaderOption)) {
+        QFile loader(parser.value(loaderOption));
+        if (!loader.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "dravia-account-service: cannot read the loader %s\n",
+                         qPrintable(parser.value(loaderOption)));
+            return 1;
+        }
+        service.setLoaderDocument(loader.readAll());
+    }
     if (!service.listen(quint16(port), &error)) {
         std::fprintf(stderr, "dravia-account-service: cannot listen on port %u: %s\n", port, qPrintable(error));
         return 1;
