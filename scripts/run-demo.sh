@@ -32,11 +32,15 @@ accounts="$DRAVIA_ROOT/accounts.json"
 "$product_dir/dravia-account-service" --accounts "$accounts" --add-user demo demo123 Dana premium 2>/dev/null || true
 port_file="$DRAVIA_ROOT/account-service.port"
 rm -f "$port_file"
-"$product_dir/dravia-account-service" --accounts "$accounts" --port 0 --port-file "$port_file" >/dev/null &
+# It is the commerce server too: it serves the upgrade window's loader.
+"$product_dir/dravia-account-service" --accounts "$accounts" --port 0 --port-file "$port_file" \
+    --loader "$product_dir/Loader/KelvoSwfLoader.swf" >/dev/null &
 account_service=$!
 trap 'kill $account_service 2>/dev/null' EXIT
 for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
 "$product_dir/dravia-reg" add 'HKCU\software\velmor\Orvane' ServerDomainName REG_SZ "http://127.0.0.1:$(cat "$port_file")"
+"$product_dir/dravia-reg" add 'HKLM\SOFTWARE\Velmor\Ombrex Dravia\9.0\Web' CommerceContentServer REG_SZ \
+    "http://127.0.0.1:$(cat "$port_file")"
 # The demo has no service manager of its own to talk to.
 export DRAVIA_SERVICE_CONTROL=${DRAVIA_SERVICE_CONTROL:-true}
 "$product_dir/dravia-launcher" "$@"

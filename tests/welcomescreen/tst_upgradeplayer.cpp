@@ -19,6 +19,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -106,6 +110,7 @@ private Q_SLOTS:
     void newerRequestReplacesWindow();
     void escapeClosesWithoutTellingTheMovie();
     void windowStaysAsCreatedWithoutServer();
+    void demoLoaderUpgradesTheAccount();
 
 private:
     void makeWidget(const MembershipStatus &membership = MembershipStatus());
@@ -389,6 +394,65 @@ void tst_UpgradePlayer::windowStaysAsCreatedWithoutServer()
     QCOMPARE(window->size(), QSize(930, 530));
     QCOMPARE(window->player->movieSize(), QSize(-1, -1));
     QCOMPARE(takeCalls(m_welcome->containerPlayer()), QList<Call>());
+    // Not a blank window: it says why there is nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(window->unreachableMessage(), 3 * KelvoCheckoutSwfPlayer::loaderBoundMs);
+    QVERIFY(window->unreachableMessage()->isVisible());
+    QVERIFY(window->unreachableMessage()->text().contains("cannot be reached"));
+}
+
+// The demo's own loader, served by the local account service: the signed-in
+// account is shown, Confirm upgrades it at the service, and the Welcome
+// movie hears that the upgrade is done.
+void tst_UpgradePlayer::demoLoaderUpgradesTheAccount()
+{
+    const QString accounts = m_root->filePath("accounts.json");
+    QProcess add;
+    add.start(ACCOUNT_SERVICE, {"--accounts", accounts, "--add-user", "pat", "secret1", "Pat"});
+    QVERIFY(add.waitForFinished(10000) && add.exitCode() == 0);
+    QProcess service;
+    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    service.start(ACCOUNT_SERVICE, {"--accounts", accounts, "--port", "0", "--loader", DEMO_LOADER});
+    const auto stop = qScopeGuard([&service] {
+        service.kill();
+        service.waitForFinished();
+    });
+    QVERIFY(service.waitForReadyRead(10000));
+    const QString address = QString::fromUtf8(service.readLine()).trimmed().section(' ', -1);
+    QVERIFY2(address.startsWith("http://127.0.0.1:"), qPrintable(address));
+
+    // Signed in as the Welcome movie would have it cached.
+    QNetworkAccessManager network;
+    QNetworkRequest signIn(QUrl(address + "/signin"));
+    signIn.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkReply *reply = network.post(signIn, "user_name=pat&password=secret1");
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    QDomDocument document;
+    QVERIFY(document.setContent(reply->readAll()));
+    reply->deleteLater();
+    AccountCache account;
+    account.setUserName("pat");
+    account.setTicketVector(document.documentElement().firstChildElement("ticket_vector").text());
+    QVERIFY(account.save());
+
+    setContentServer(address);
+    makeWidget();
+    m_welcome->slotKinemoInit(true, 40, 764, 6, 791, 33); // as the Welcome movie reports in
+    m_welcome->slotLaunchUpgradeAccount(1);
+    const QPointer<KelvoCheckoutSwfPlayer> window = m_welcome->upgradeWindow();
+    // Shown once the account has reached it.
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), QSize(947, 559), 10000);
+    QTRY_VERIFY(!window->player->grab().isNull());
+    QTest::mouseClick(window->player, Qt::LeftButton, {}, QPoint(700, 470));
+    QList<Call> calls;
+    QTRY_VERIFY_WITH_TIMEOUT((calls += takeCalls(m_welcome->containerPlayer()), calls.contains(Call{"WSUpgradeDone"})),
+                             10000);
+    QVERIFY(!window || !window->isVisible());
+
+    QFile stored(accounts);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray text = stored.readAll();
+    QVERIFY2(text.contains("\"premium\": true") && text.contains("\"membership_duration\": \"1 year\""),
+             text.constData());
 }
 
 QTEST_MAIN(tst_UpgradePlayer)
