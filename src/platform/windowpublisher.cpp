@@ -104,10 +104,21 @@ void WindowPublisher::readRequests()
 
 void WindowPublisher::bringForward(QWidget *window)
 {
+    // A window that the application hid (the Welcome Screen while the
+    // upgrade window is up, or one closed already) stays hidden: what is
+    // brought forward then is the window the user is working in.
+    if (!window->isVisible() && !window->isMinimized()) {
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (other != window && other->isVisible() && other->isWindow()) {
+                window = other;
+                break;
+            }
+        }
+        if (!window->isVisible())
+            return;
+    }
     if (window->isMinimized())
         window->showNormal();
-    else if (!window->isVisible())
-        window->show();
     window->raise();
     window->activateWindow();
     // A dialog shown on top of the window comes along.

@@ -26,7 +26,9 @@ public:
     void withdraw(QWidget *window);
 
     // Restores, raises and activates the window, and the dialog or pop-up
-    // it shows on top, if any.
+    // it shows on top, if any. A window that was hidden, not minimised, is
+    // not shown again: another visible window of the application is brought
+    // forward instead, if there is one.
     static void bringForward(QWidget *window);
 
 protected:
