@@ -185,7 +185,9 @@ void tst_LaunchTracker::silentApplicationNeverStallsTheEventLoop()
     beat.start();
     QTest::qWait(4 * LaunchTracker::pollIntervalMs);
     QCOMPARE(tracker.state(SuiteApplications::Editor), LaunchTracker::State::Requested);
-    // Waiting for the answer would stall it for the ping's two seconds.
+    // Waiting for the answer would stall it for the ping's two seconds; the
+    // bound leaves room for a loaded machine, the figure itself is shown.
+    qInfo("longest gap between event-loop turns while the Editor starts: %lld ms", longestGap);
     QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
 }
 
