@@ -7,6 +7,9 @@
 #include "platform/shell.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -54,10 +57,21 @@ QString MakerWebSite()
 
 namespace {
 
+// "localhost", "::1", or a dotted address in 127.0.0.0/8; a name that merely
+// begins with "127." is another machine.
 bool isLoopbackHost(const QString &host)
 {
     const QString lower = host.toLower();
-    return lower == QLatin1String("localhost") || lower == QLatin1String("::1") || lower.startsWith(QLatin1String("127."));
+    if (lower == QLatin1String("localhost") || lower == QLatin1String("::1") || lower == QLatin1String("[::1]"))
+        return true;
+    const QStringList parts = lower.split(QLatin1Char('.'));
+    if (parts.size() != 4 || parts.first() != QLatin1String("127"))
+        return false;
+    return std::all_of(parts.begin(), parts.end(), [](const QString &part) {
+        bool ok = false;
+        const uint value = part.toUInt(&ok);
+        return ok && value <= 255 && !part.startsWith(QLatin1Char('+'));
+    });
 }
 
 } // namespace
@@ -125,6 +139,8 @@ void ShowLaunchError(QWidget *parentWindow, LaunchApplication application)
 
 namespace {
 
+constexpr qint64 openerFailureWindowMs = 10000;
+
 void showBrowserError(QWidget *widget)
 {
     QMessageBox box(QMessageBox::Warning,
@@ -152,9 +168,15 @@ bool OpenUrl(QWidget *widget, const QString &url, bool showError)
     opener->setWorkingDirectory(command.workingFolder);
     opener->setProcessChannelMode(QProcess::ForwardedChannels);
     const QPointer<QWidget> owner(widget);
-    QObject::connect(opener, &QProcess::finished, opener, [opener, owner, showError](int code, QProcess::ExitStatus status) {
+    QElapsedTimer running;
+    running.start();
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, owner, showError, running](int code, QProcess::ExitStatus status) {
         opener->deleteLater();
-        if ((code != 0 || status != QProcess::NormalExit) && showError)
+        // An opener fails at once; one that ran the browser until now and
+        // ends badly is no failure to open, and long past the click.
+        const bool failedToOpen = (code != 0 || status != QProcess::NormalExit) && !running.hasExpired(openerFailureWindowMs);
+        if (failedToOpen && showError)
             showBrowserError(owner);
     });
     if (!command.program.isEmpty()) {

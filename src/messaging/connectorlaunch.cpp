@@ -60,7 +60,11 @@ bool mailslotTakes(const SoString &target, QByteArrayView type)
         probe.sender = "Unknown" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
     }
     SoString text;
-    return probe.toText(&text) && InterAppStream::defaultStream()->send(target, text);
+    if (!probe.toText(&text))
+        return false;
+    // A mailslot with no room now has an owner all the same.
+    const auto written = InterAppStream::defaultStream()->write(target, text);
+    return written == InterAppStream::WriteResult::Written || written == InterAppStream::WriteResult::Full;
 }
 
 } // namespace

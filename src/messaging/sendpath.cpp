@@ -66,7 +66,9 @@ void queueTimeoutWatch(ConfluoContext &context, const Message &message)
     context.data().timeoutWatches.append(std::move(watch));
 }
 
-enum class Route { Written, Queued, NotRunning, TooLarge };
+// Queued: behind messages that wait for the target; Full: the target runs
+// but has no room now.
+enum class Route { Written, Queued, Full, NotRunning, TooLarge };
 
 // Writes the text into the target's mailslot, never waiting for room; or,
 // when messages for the target wait in the queue or it has no room now,
@@ -80,6 +82,7 @@ Route writeOrQueue(ConfluoContext &context, const Message &message, const SoStri
     const ObjectLock lock(outgoing);
     if (!context.stream())
         return Route::NotRunning;
+    Route route = Route::Queued;
     if (!outgoing.hasTarget(message.target)) {
         switch (context.stream()->write(message.target, text)) {
         case InterAppStream::WriteResult::Written:
@@ -90,11 +93,12 @@ Route writeOrQueue(ConfluoContext &context, const Message &message, const SoStri
             return Route::NotRunning;
         case InterAppStream::WriteResult::Full:
         case InterAppStream::WriteResult::Failed: // the target runs; retried on the next pass
+            route = Route::Full;
             break;
         }
     }
     outgoing.append(std::make_unique<Message>(message));
-    return Route::Queued;
+    return route;
 }
 
 // Starts the target unless it runs; false, with the error reply sent, when
@@ -207,7 +211,7 @@ bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &l
         context->data().outgoing.take(snapshot.serialNumber);
         return false;
     }
-    const bool queued = route == Route::Queued || route == Route::NotRunning;
+    const bool queued = route == Route::Queued || route == Route::Full || route == Route::NotRunning;
     if (queued) {
         CONFLUO_TRACE("ENQUEUED OUTGOING MESSAGE", snapshot);
         ConfluoThread::wakeProcessThread();

@@ -84,6 +84,9 @@ QString KelvoCheckoutSwfPlayer::loaderAddress()
 void KelvoCheckoutSwfPlayer::sendAccountInfo()
 {
     loaderReported = true;
+    // Late, but there: the loader takes the window back.
+    delete unreachable;
+    unreachable = nullptr;
     const auto call = [this](const char *name, const QList<QVariant> &arguments) {
         player->callFunction(name, &arguments);
     };

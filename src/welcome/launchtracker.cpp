@@ -44,7 +44,7 @@ void LaunchTracker::enter(Application application, State state)
     if (state == State::Requested) {
         app.since.start();
         app.poll.start();
-    } else {
+    } else if (state == State::Idle) {
         app.poll.stop();
     }
     // The movie shows launching exactly while Requested.
@@ -108,17 +108,35 @@ LaunchTracker::WindowDecision LaunchTracker::launched(Application application)
 void LaunchTracker::fail(Application application)
 {
     enter(application, State::Idle);
-    m_launchRequested = false;
+    forget();
     Q_EMIT signalFailed(application);
+}
+
+void LaunchTracker::forget()
+{
+    if (anyLaunching())
+        return;
+    m_launchRequested = false;
+    m_quickLaunchStarted = false;
+    m_clickedWhileLaunching = false;
 }
 
 void LaunchTracker::poll(Application application)
 {
     Tracked &app = tracked(application);
-    if (app.state != State::Requested)
+    if (app.state == State::Idle)
         return;
+    const bool over = !m_applications->isRunning(application) || app.since.hasExpired(m_reportBoundMs);
+    if (app.state == State::Ready) {
+        // It ran and went idle; if it ends or never reports, stop waiting.
+        if (over) {
+            enter(application, State::Idle);
+            forget();
+        }
+        return;
+    }
     // A start that ended, or that says nothing for too long, has failed.
-    if (!m_applications->isRunning(application) || app.since.hasExpired(m_reportBoundMs)) {
+    if (over) {
         fail(application);
         return;
     }

@@ -76,6 +76,8 @@ private:
     const Tracked &tracked(SuiteApplications::Application application) const;
     void enter(SuiteApplications::Application application, State state);
     void fail(SuiteApplications::Application application);
+    // Clears the window-decision flags once nothing launches any more.
+    void forget();
 
     SuiteApplications *m_applications;
     Tracked m_editor;

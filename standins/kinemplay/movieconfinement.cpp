@@ -13,14 +13,30 @@
 
 namespace {
 
-QString folderKey(const QString &path)
+// The modules a confined movie may import: files directly in these folders
+// of Qt's module folder, not below them.
+const char *const AllowedModules[] = {"QtQml", "QtQml/Models", "QtQml/WorkerScript", "QtQml/XmlListModel",
+                                      "QtQuick", "QtQuick/Window", "QtQuick/Layouts", "QtQuick/Shapes"};
+
+// The path as the system resolves it: links and ".." followed. A file that
+// is not there is judged by its folder, which must be.
+QString realPath(const QString &path)
 {
-    QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    // Links inside a granted folder must not lead out of it.
-    const QString canonical = QFileInfo(cleaned).canonicalFilePath();
-    if (!canonical.isEmpty())
-        cleaned = canonical;
-    return cleaned.endsWith(QLatin1Char('/')) ? cleaned : cleaned + QLatin1Char('/');
+    const QFileInfo file(path);
+    const QString real = file.canonicalFilePath();
+    if (!real.isEmpty())
+        return real;
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + file.fileName();
+}
+
+// A folder as a prefix, resolved now: it may have been made since it was granted.
+QString folderPrefix(const QString &folder)
+{
+    QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty())
+        real = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return real.endsWith(QLatin1Char('/')) ? real : real + QLatin1Char('/');
 }
 
 QUrl originOf(const QUrl &url)
@@ -72,9 +88,12 @@ protected:
     QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
                                  QIODevice *outgoing) override
     {
-        if (m_confinement.allows(request.url()))
-            return QNetworkAccessManager::createRequest(operation, request, outgoing);
-        return QNetworkAccessManager::createRequest(operation, QNetworkRequest(Refused), nullptr);
+        if (!m_confinement.allows(request.url()))
+            return QNetworkAccessManager::createRequest(operation, QNetworkRequest(Refused), nullptr);
+        // A redirect is not followed: it could lead anywhere.
+        QNetworkRequest confined(request);
+        confined.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        return QNetworkAccessManager::createRequest(operation, confined, outgoing);
     }
 
 private:
@@ -105,7 +124,7 @@ MovieConfinement MovieConfinement::fromGrants(const QByteArray &grants, const QU
         if (line == QLatin1String("none"))
             confinement.m_confined = true;
         else if (line.startsWith(QLatin1String("folder ")))
-            confinement.m_folders.append(folderKey(line.mid(7))), confinement.m_confined = true;
+            confinement.m_folders.append(line.mid(7)), confinement.m_confined = true;
         else if (line.startsWith(QLatin1String("origin ")))
             confinement.m_origins.append(originOf(QUrl(line.mid(7)))), confinement.m_confined = true;
     }
@@ -113,11 +132,33 @@ MovieConfinement MovieConfinement::fromGrants(const QByteArray &grants, const QU
         return confinement;
     // Its own place, and the modules every movie imports.
     if (movie.isLocalFile())
-        confinement.m_folders.append(folderKey(QFileInfo(movie.toLocalFile()).absolutePath()));
+        confinement.m_folders.append(QFileInfo(movie.toLocalFile()).absolutePath());
     else
         confinement.m_origins.append(originOf(movie));
-    confinement.m_folders.append(folderKey(QLibraryInfo::path(QLibraryInfo::QmlImportsPath)));
+    const QString modules = QLibraryInfo::path(QLibraryInfo::QmlImportsPath);
+    for (const char *module : AllowedModules)
+        confinement.m_modules.append(modules + QLatin1Char('/') + QLatin1String(module));
     return confinement;
+}
+
+bool MovieConfinement::withinFolders(const QString &path) const
+{
+    const QString real = realPath(path);
+    // The folder itself counts as within it.
+    const QString asFolder = real + QLatin1Char('/');
+    return !real.isEmpty() && std::any_of(m_folders.begin(), m_folders.end(), [&asFolder](const QString &folder) {
+        return asFolder.startsWith(folderPrefix(folder));
+    });
+}
+
+bool MovieConfinement::isAllowedModuleFile(const QString &path) const
+{
+    const QString real = realPath(path);
+    if (real.isEmpty())
+        return false;
+    const QString folder = QFileInfo(real).path() + QLatin1Char('/');
+    return std::any_of(m_modules.begin(), m_modules.end(),
+                       [&folder](const QString &module) { return folder == folderPrefix(module); });
 }
 
 bool MovieConfinement::allows(const QUrl &url) const
@@ -128,9 +169,8 @@ bool MovieConfinement::allows(const QUrl &url) const
     if (scheme == QLatin1String("qrc") || scheme == QLatin1String("data"))
         return true;
     if (url.isLocalFile()) {
-        const QString path = folderKey(url.toLocalFile());
-        return std::any_of(m_folders.begin(), m_folders.end(),
-                           [&path](const QString &folder) { return path.startsWith(folder); });
+        const QString path = url.toLocalFile();
+        return withinFolders(path) || isAllowedModuleFile(path);
     }
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return m_origins.contains(originOf(url));

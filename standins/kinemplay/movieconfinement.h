@@ -14,7 +14,9 @@ class QQmlNetworkAccessManagerFactory;
 
 // What a movie may reach when its host confines it: files below the
 // movie's own folder and the folders the host grants, the addresses of the
-// movie's own origin and the origins the host grants, and Qt's modules.
+// movie's own origin and the origins the host grants, and a few of Qt's
+// modules (no module that reads folders, keeps settings or storage, or
+// opens connections of its own).
 // Everything else a confined movie asks for (a QML file, an image, a
 // request) is refused and traced. A movie whose host grants nothing is not
 // confined.
@@ -30,8 +32,12 @@ public:
     bool allows(const QUrl &url) const;
 
 private:
+    bool withinFolders(const QString &path) const;
+    bool isAllowedModuleFile(const QString &path) const;
+
     bool m_confined = false;
-    QStringList m_folders;   // cleaned absolute paths, each ending in "/"
+    QStringList m_folders;   // absolute paths; everything below them
+    QStringList m_modules;   // absolute paths; the files directly in them
     QList<QUrl> m_origins;   // scheme, host and port only
 };
 

@@ -27,6 +27,16 @@ private Q_SLOTS:
                                 << QByteArray("Password=\"[redacted]\" token='[redacted]'");
         QTest::newRow("json") << QByteArray("{\"session_id\": \"q\\\"w\", \"user\": \"pat\"}")
                               << QByteArray("{\"session_id\": \"[redacted]\", \"user\": \"pat\"}");
+        QTest::newRow("character data") << QByteArray("<ticket><![CDATA[a<b]]></ticket>")
+                                        << QByteArray("<ticket><![CDATA[[redacted]]]></ticket>");
+        QTest::newRow("json number") << QByteArray("{\"session_id\": 12345, \"n\": 1}")
+                                     << QByteArray("{\"session_id\": [redacted], \"n\": 1}");
+        QTest::newRow("escaped json") << QByteArray("&quot;token&quot;: &quot;abc&quot;, &quot;u&quot;")
+                                      << QByteArray("&quot;token&quot;: &quot;[redacted]&quot;, &quot;u&quot;");
+        QTest::newRow("escaped attribute") << QByteArray("ticket=&quot;a b&quot; x")
+                                           << QByteArray("ticket=&quot;[redacted]&quot; x");
+        QTest::newRow("other bytes kept") << QByteArray("\xe9\xff password=x \xc3\xa9")
+                                          << QByteArray("\xe9\xff password=[redacted] \xc3\xa9");
         QTest::newRow("nothing secret") << QByteArray("WelcomeScreen: launched, the session begins\n")
                                         << QByteArray("WelcomeScreen: launched, the session begins\n");
         QTest::newRow("not UTF-8") << QByteArray("\xff\xfe plain") << QByteArray("\xff\xfe plain");

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void startThatFails_data();
     void startThatFails();
     void pollNeverWaitsForTheAnswer();
+    void readyApplicationThatEndsIsForgotten();
     void silentApplicationNeverStallsTheEventLoop();
     void windowDecision_data();
     void windowDecision();
@@ -189,6 +190,27 @@ void tst_LaunchTracker::silentApplicationNeverStallsTheEventLoop()
     // bound leaves room for a loaded machine, the figure itself is shown.
     qInfo("longest gap between event-loop turns while the Editor starts: %lld ms", longestGap);
     QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
+}
+
+// Idle, then gone without a word: nothing stays launching, and the flags of
+// that start do not decide the next window.
+void tst_LaunchTracker::readyApplicationThatEndsIsForgotten()
+{
+    ScriptedApplications applications;
+    applications.idle[SuiteApplications::Editor] = true;
+    LaunchTracker tracker(&applications);
+    tracker.request(SuiteApplications::Editor);
+    tracker.noteClick();
+    tracker.poll(SuiteApplications::Editor);
+    QCOMPARE(tracker.state(SuiteApplications::Editor), LaunchTracker::State::Ready);
+    applications.running[SuiteApplications::Editor] = false;
+    tracker.poll(SuiteApplications::Editor);
+    QCOMPARE(tracker.state(SuiteApplications::Editor), LaunchTracker::State::Idle);
+    QVERIFY(!tracker.anyLaunching());
+
+    applications.running[SuiteApplications::Editor] = true;
+    tracker.request(SuiteApplications::Editor);
+    QCOMPARE(tracker.launched(SuiteApplications::Editor), LaunchTracker::WindowDecision::Close);
 }
 
 void tst_LaunchTracker::windowDecision_data()

@@ -161,6 +161,8 @@ void tst_UpgradePlayer::makeWidget(const MembershipStatus &membership)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_welcome);
     m_window->show();
+    // As the Welcome movie reports in; the recording movie does not.
+    m_welcome->slotKinemoInit(true, 40, 764, 6, 791, 33);
     takeCalls(m_welcome->containerPlayer());
 }
 
@@ -197,6 +199,7 @@ void tst_UpgradePlayer::loaderAddress_data()
                                            << false;
     QTest::newRow("plain http to the loopback name") << "http://localhost:8080" << "http://localhost:8080" << false;
     QTest::newRow("plain http to another machine") << "http://cdn.test.example" << fallback << true;
+    QTest::newRow("plain http to a name like a loopback address") << "http://127.evil.example" << fallback << true;
     QTest::newRow("other scheme") << "ftp://cdn.test.example" << fallback << true;
     QTest::newRow("host with a path") << "cdn.test.example/mirror" << fallback << true;
     QTest::newRow("address with a query") << "https://cdn.test.example/?a=1" << fallback << true;
@@ -436,7 +439,6 @@ void tst_UpgradePlayer::demoLoaderUpgradesTheAccount()
 
     setContentServer(address);
     makeWidget();
-    m_welcome->slotKinemoInit(true, 40, 764, 6, 791, 33); // as the Welcome movie reports in
     m_welcome->slotLaunchUpgradeAccount(1);
     const QPointer<KelvoCheckoutSwfPlayer> window = m_welcome->upgradeWindow();
     // Shown once the account has reached it.
