@@ -75,13 +75,27 @@ bool MessageQueue::hasSerial(quint32 serial) const
                        [serial](const MessagePtr &message) { return serialOf(*message) == serial; });
 }
 
+namespace {
+
+bool isFor(const Confluo::Message &message, QByteArrayView target)
+{
+    const ObjectLock messageLock(message);
+    return message.target.compare(target, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 bool MessageQueue::hasTarget(QByteArrayView target) const
 {
     const ObjectLock lock(*this);
-    return std::any_of(m_messages.begin(), m_messages.end(), [target](const MessagePtr &message) {
-        const ObjectLock messageLock(*message);
-        return message->target.compare(target, Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(m_messages.begin(), m_messages.end(),
+                       [target](const MessagePtr &message) { return isFor(*message, target); });
+}
+
+int MessageQueue::removeTarget(QByteArrayView target)
+{
+    const ObjectLock lock(*this);
+    return int(std::erase_if(m_messages, [target](const MessagePtr &message) { return isFor(*message, target); }));
 }
 
 std::vector<MessageQueue::MessagePtr> MessageQueue::snapshot() const

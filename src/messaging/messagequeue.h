@@ -27,6 +27,8 @@ public:
     std::vector<MessagePtr> takeAll();
     // Removes every message with that serial number; how many went.
     int remove(quint32 serial);
+    // Removes every message for that target; how many went.
+    int removeTarget(QByteArrayView target);
 
     bool isEmpty() const;
     qsizetype size() const;

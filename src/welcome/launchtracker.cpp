@@ -108,6 +108,8 @@ LaunchTracker::WindowDecision LaunchTracker::launched(Application application)
 void LaunchTracker::fail(Application application)
 {
     enter(application, State::Idle);
+    // Its script must not reach a later start that nobody asked to do it.
+    m_applications->discardQueued(application);
     forget();
     Q_EMIT signalFailed(application);
 }

@@ -94,3 +94,8 @@ void MessagingSuiteApplications::flushOutgoing()
 {
     ::flushOutgoing();
 }
+
+void MessagingSuiteApplications::discardQueued(Application application)
+{
+    ::discardQueued(scriptClient(application));
+}

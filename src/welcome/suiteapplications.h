@@ -38,6 +38,8 @@ public:
     virtual void notify(Application application, const QString &script) { send(application, script); }
     // Sends what is queued before returning.
     virtual void flushOutgoing() = 0;
+    // Drops what waits to be sent to an application whose start failed.
+    virtual void discardQueued(Application) { }
 };
 
 // The applications reached through the launcher's messaging component.
@@ -50,4 +52,5 @@ public:
     void send(Application application, const QString &script) override;
     void notify(Application application, const QString &script) override;
     void flushOutgoing() override;
+    void discardQueued(Application application) override;
 };

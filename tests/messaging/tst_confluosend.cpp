@@ -70,6 +70,7 @@ private Q_SLOTS:
     void tooLargeFailsAtOnce_data();
     void tooLargeFailsAtOnce();
     void fullTargetKeepsMessagesQueuedInOrder();
+    void queuedMessagesOfATargetCanBeDropped();
     void handlerResultGoesBack();
     void terminalReplySettlesOnlyItsOwnRequest();
 
@@ -337,6 +338,22 @@ void tst_ConfluoSend::fullTargetKeepsMessagesQueuedInOrder()
     QVERIFY(m_own->data().outgoing.isEmpty());
     drain();
     QCOMPARE(bodies, (QList<QByteArray>{"first", "second"}));
+}
+
+// A start that failed leaves nothing behind for a later start.
+void tst_ConfluoSend::queuedMessagesOfATargetCanBeDropped()
+{
+    Message first = messageTo("idletarget-1.0", "first");
+    Message second = messageTo("idletarget-1.0", "second");
+    Message other = messageTo("fulltarget-1.0", "other");
+    InterAppStream full("fulltarget-1.0", false);
+    InterAppStream filler("filler-1.0", false);
+    while (filler.send("fulltarget-1.0", "filler")) { }
+    QVERIFY(send(first, true, 0, {}));
+    QVERIFY(send(second, true, 0, {}));
+    QVERIFY(send(other, false, 0, {}));
+    QCOMPARE(m_own->data().outgoing.removeTarget("IdleTarget-1.0"), 2);
+    QCOMPARE(typesIn(m_own->data().outgoing), QList<QByteArray>{"Scriptane:other"});
 }
 
 void tst_ConfluoSend::handlerResultGoesBack()

@@ -41,11 +41,13 @@ public:
     void bringToFront(Application) override { }
     void send(Application, const QString &) override { }
     void flushOutgoing() override { }
+    void discardQueued(Application application) override { discarded.append(application); }
 
     bool running[4] = {true, true, true, true};
     bool idle[4] = {false, false, false, false};
     bool unanswered = false;
     int asked = 0;
+    QList<Application> discarded;
 };
 
 } // namespace
@@ -117,6 +119,8 @@ void tst_LaunchTracker::startThatFails()
     tracker.poll(SuiteApplications::Organizer);
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.at(0).at(0).value<Application>(), SuiteApplications::Organizer);
+    // What waited for it is dropped, not handed to some later start.
+    QCOMPARE(applications.discarded, QList<Application>{SuiteApplications::Organizer});
     QCOMPARE(tracker.state(SuiteApplications::Organizer), LaunchTracker::State::Idle);
     QCOMPARE(launching.size(), 2);
     QCOMPARE(launching.last().at(1).toBool(), false);

@@ -280,6 +280,12 @@ QByteArray clientSpecifier(ScriptClient client)
     return syncAgentSpecifier();
 }
 
+void discardQueued(ScriptClient client)
+{
+    if (const std::shared_ptr<ConfluoContext> context = state().context)
+        context->data().outgoing.removeTarget(clientSpecifier(client));
+}
+
 void sendScriptIfRunning(ScriptClient client, const QString &text)
 {
     requireStarted();

@@ -54,6 +54,9 @@ void sendToSyncAgent(const QString &command);
 enum class ScriptClient { Organizer, Editor, Kinetra, SyncAgent };
 // The resolved specifier of a client.
 QByteArray clientSpecifier(ScriptClient client);
+// Drops what waits in the outgoing queue for the client, whose start has
+// failed: it must not reach a later start that nobody asked to do it.
+void discardQueued(ScriptClient client);
 // Only when the client runs: sends text to it as a script, starting
 // nothing. Throws std::runtime_error when messaging is not started or the
 // message can be neither delivered nor queued.
