@@ -23,8 +23,6 @@ struct Receivers
     QList<Receiver> lists[3];
 };
 
-
-
 Receivers &state()
 {
     static Receivers receivers;

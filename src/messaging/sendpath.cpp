@@ -211,7 +211,8 @@ bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &l
         context->data().outgoing.take(snapshot.serialNumber);
         return false;
     }
-    const bool queued = route == Route::Queued || route == Route::Full || route == Route::NotRunning;
+    // Every route that did not fail and did not deliver left it queued.
+    const bool queued = route != Route::Written;
     if (queued) {
         CONFLUO_TRACE("ENQUEUED OUTGOING MESSAGE", snapshot);
         ConfluoThread::wakeProcessThread();

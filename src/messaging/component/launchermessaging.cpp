@@ -82,6 +82,12 @@ bool isInstalled(const QByteArray &specifier)
     return connector->findAppInfo(specifier).has_value() && !connector->getAppPath(specifier).isEmpty();
 }
 
+// Blocks up to the ping's wait: not for a thread that must stay responsive.
+bool isIdle(const QByteArray &specifier)
+{
+    return ControlPing::ask(specifier, "STATUS", ControlPing::defaultWaitSeconds).text == "IDLE";
+}
+
 void requireStarted()
 {
     if (!state().context || !state().engine)
@@ -182,10 +188,14 @@ bool isSyncAgentRunning()
     return isRunning(syncAgentSpecifier());
 }
 
-// Blocks up to the ping's wait: not for a thread that must stay responsive.
-static bool isIdle(const QByteArray &specifier)
+bool isEditorInstalled()
 {
-    return ControlPing::ask(specifier, "STATUS", ControlPing::defaultWaitSeconds).text == "IDLE";
+    return isInstalled(editorSpecifier());
+}
+
+bool isKinetraInstalled()
+{
+    return isInstalled(kinetraSpecifier());
 }
 
 bool isEditorIdle()
@@ -196,16 +206,6 @@ bool isEditorIdle()
 bool isOrganizerIdle()
 {
     return isIdle(organizerSpecifier());
-}
-
-bool isEditorInstalled()
-{
-    return isInstalled(editorSpecifier());
-}
-
-bool isKinetraInstalled()
-{
-    return isInstalled(kinetraSpecifier());
 }
 
 void sendToEditor(const QString &text)
