@@ -23,14 +23,3 @@ function(dravia_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         TIMEOUT 300)
 endfunction()
-
-# Adds every direct subfolder that has a CMakeLists.txt, except those named.
-function(dravia_add_subfolders)
-    file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
-    foreach(entry IN LISTS entries)
-        get_filename_component(name ${entry} NAME)
-        if(EXISTS ${entry}/CMakeLists.txt AND NOT name IN_LIST ARGN)
-            add_subdirectory(${entry})
-        endif()
-    endforeach()
-endfunction()

@@ -1,6 +1,6 @@
 #include "launcher/inputplayback.h"
 
-#include "launcher/launchhelpers.h"
+#include "ui/launchhelpers.h"
 #include "platform/debugoutput.h"
 
 #include <QApplication>

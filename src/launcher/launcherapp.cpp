@@ -26,11 +26,7 @@ void LauncherApp::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_timerId || !m_pump)
         return;
-    try {
-        m_pump();
-    } catch (...) {
-        // A failing pump must not stop the messaging of later ticks.
-    }
+    m_pump();
 }
 
 } // namespace LauncherWindow

@@ -7,8 +7,7 @@
 namespace LauncherWindow {
 
 // The launcher's application object. Its timer drives the messaging
-// library on the main thread: every tick pumps, and whatever the pump
-// throws is discarded so that the timer keeps running.
+// library on the main thread: every tick pumps.
 class LauncherApp : public QApplication
 {
     Q_OBJECT

@@ -1,5 +1,5 @@
 #include "launcher/connectorinstalledproducts.h"
-#include "launcher/dialogautodismiss.h"
+#include "ui/dialogautodismiss.h"
 #include "launcher/inputplayback.h"
 #include "launcher/launcherapp.h"
 #include "launcher/startup.h"

@@ -1,13 +1,13 @@
 #include "launcher/startup.h"
 
 #include "launcher/filearrayscript.h"
-#include "launcher/launchhelpers.h"
+#include "ui/launchhelpers.h"
 #include "launcher/launcherapp.h"
-#include "launcher/launcherfolders.h"
-#include "launcher/productinfo.h"
-#include "launcher/ptsettings.h"
+#include "settings/launcherfolders.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
 #include "launcher/singleinstance.h"
-#include "launcher/startupapp.h"
+#include "settings/startupapp.h"
 #include "localization/currentlocale.h"
 #include "localization/localetable.h"
 #include "localization/missingfilesmessage.h"
@@ -24,12 +24,9 @@
 #include <QPushButton>
 #include <QThread>
 
-#include <exception>
 #include <memory>
 
 namespace {
-
-const char FixedVersion[] = "9.0";
 
 void chooseFolders()
 {
@@ -49,11 +46,8 @@ void chooseFolders()
 
 int localeIndex()
 {
-    try {
-        return LocaleUtil::CurrentLocaleIndex();
-    } catch (...) {
-        return LocaleUtil::EnUsLocaleIndex;
-    }
+    const int index = LocaleUtil::CurrentLocaleIndex();
+    return index >= 0 ? index : LocaleUtil::EnUsLocaleIndex;
 }
 
 void loadDictionary()
@@ -105,23 +99,19 @@ QString directStart(uint32_t startupApp, const QList<QString> &files, const Star
     if (!organizer && !editor)
         return QString();
     const auto &send = organizer ? messaging.sendToOrganizer : messaging.sendToEditor;
-    try {
-        if (!send)
-            throw std::runtime_error("messaging is not available");
-        const QString script = organizer ? (files.isEmpty() ? QStringLiteral("open('organizeTab', 'requestFromWS');")
-                                                            : BuildFileArrayScript(files) + QLatin1String("import_files(a);"))
-                                         : BuildFileArrayScript(files) + QLatin1String("new_file('full',a);");
-        send(script);
-        if (messaging.flushOutgoing)
-            messaging.flushOutgoing();
-        *done = true;
-        return QString();
-    } catch (...) {
+    const QString script = organizer ? (files.isEmpty() ? QStringLiteral("open('organizeTab', 'requestFromWS');")
+                                                        : BuildFileArrayScript(files) + QLatin1String("import_files(a);"))
+                                     : BuildFileArrayScript(files) + QLatin1String("new_file('full',a);");
+    if (!send || !send(script)) {
         return organizer ? ZStringToQString("$$$/LauncherWindow/OrganizerCaption=%1 %2")
-                               .arg(QLatin1String("Dravia Organizer"), QLatin1String(FixedVersion))
+                               .arg(QLatin1String("Dravia Organizer"), QLatin1String(ProductInfo::FixedVersion))
                          : ZStringToQString("$$$/LauncherWindow/EditorCaption=Velmor Ombrex Dravia %1 (Editor)")
-                               .arg(QLatin1String(FixedVersion));
+                               .arg(QLatin1String(ProductInfo::FixedVersion));
     }
+    if (messaging.flushOutgoing)
+        messaging.flushOutgoing();
+    *done = true;
+    return QString();
 }
 
 void warnFailedStart(const QString &application)
@@ -153,19 +143,7 @@ void firstLaunch()
 
 QString WelcomeCaption()
 {
-    return ZStringToQString("$$$/LauncherWindow/AppCaption=Welcome - Ombrex Dravia %1").arg(QLatin1String(FixedVersion));
-}
-
-void ShowMissingFilesMessage(QWidget *parent)
-{
-    QMessageBox box(QMessageBox::Critical, ZStringToQString("$$$/main/AppNameLongDravia=Dravia Organizer"),
-                    ZStringToQString("$$$/PtApplication/MissingFilesMessage=%1 cannot start or continue because of "
-                                     "missing file(s). Please reinstall.")
-                        .arg(QLatin1String("Ombrex Dravia")),
-                    QMessageBox::NoButton, parent);
-    box.addButton(ZStringToQString("$$$/PtZString/OK=OK"), QMessageBox::AcceptRole);
-    box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
-    box.exec();
+    return ZStringToQString("$$$/LauncherWindow/AppCaption=Welcome - Ombrex Dravia %1").arg(QLatin1String(ProductInfo::FixedVersion));
 }
 
 int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messaging,
@@ -173,14 +151,14 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
 {
     chooseFolders();
     loadDictionary();
-    try {
-        gLauncherPixmaps = new LauncherPixmaps;
-    } catch (const LauncherPixmapsException &error) {
-        Platform::debugOutput(error.message() + QLatin1Char('\n'));
+    QString missingFile;
+    const std::unique_ptr<LauncherPixmaps> pixmaps = LauncherPixmaps::load(&missingFile);
+    if (!pixmaps) {
+        Platform::debugOutput(missingFile + QLatin1Char('\n'));
         ShowMissingFilesMessage(nullptr);
         return 0;
     }
-    const std::unique_ptr<LauncherPixmaps> pixmaps(gLauncherPixmaps);
+    gLauncherPixmaps = pixmaps.get();
     auto forgetPixmaps = qScopeGuard([] { gLauncherPixmaps = nullptr; });
 
     const QString caption = WelcomeCaption();
@@ -192,13 +170,9 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
     if (messaging.init) {
         // Without messaging the launcher still shows the Welcome Screen; a
         // direct start then fails visibly, as any other failed start.
-        try {
-            messaging.init();
-        } catch (const std::exception &error) {
-            Platform::debugOutput(QStringLiteral("main: messaging cannot start: %1\n").arg(QString::fromUtf8(error.what())));
-        } catch (...) {
-            Platform::debugOutput(QStringLiteral("main: messaging cannot start\n"));
-        }
+        const MessagingResult started = messaging.init();
+        if (!started)
+            Platform::debugOutput(QStringLiteral("main: messaging cannot start: %1\n").arg(started.errorString()));
     }
 
     bool subLaunch = true;
@@ -227,12 +201,8 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
             window.show();
         result = app.exec();
         MarkInstanceClosing(caption);
-        if (messaging.shutdown) {
-            try {
-                messaging.shutdown();
-            } catch (...) {
-            }
-        }
+        if (messaging.shutdown)
+            messaging.shutdown();
         Platform::WindowPublisher::instance()->withdraw(&window);
         SetMainWindow(nullptr);
     }

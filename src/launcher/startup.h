@@ -17,6 +17,3 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
 
 // The welcome caption that names the instance mutexes.
 QString WelcomeCaption();
-
-// The message shown when files of the installation are missing.
-void ShowMissingFilesMessage(QWidget *parent);

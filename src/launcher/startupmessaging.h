@@ -1,19 +1,20 @@
 #pragma once
 
+#include "messaging/component/launchermessaging.h"
+
 #include <QString>
 
 #include <functional>
 
-// What start-up needs of the launcher's messaging component. Each call may
-// throw; a send that throws counts as a failed start of its application.
-// An operation left empty is not available, and a direct start through it
-// fails.
+// What start-up needs of the launcher's messaging component. A send that
+// fails counts as a failed start of its application. An operation left
+// empty is not available, and a direct start through it fails.
 struct StartupMessaging
 {
-    std::function<void()> init;
+    std::function<MessagingResult()> init;
     std::function<void()> shutdown;
     std::function<void()> pump;
-    std::function<void(const QString &script)> sendToEditor;
-    std::function<void(const QString &script)> sendToOrganizer;
+    std::function<MessagingResult(const QString &script)> sendToEditor;
+    std::function<MessagingResult(const QString &script)> sendToOrganizer;
     std::function<void()> flushOutgoing;
 };

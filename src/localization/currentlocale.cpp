@@ -1,7 +1,7 @@
 #include "localization/currentlocale.h"
 
-#include "launcher/installinfo.h"
-#include "launcher/launcherfolders.h"
+#include "settings/installinfo.h"
+#include "settings/launcherfolders.h"
 #include "localization/languagepack.h"
 #include "localization/localetable.h"
 #include "localization/packordering.h"

@@ -22,7 +22,7 @@ LocaleDecision DecideLocale(const QString &assetsFolder);
 // The launcher's locale, decided once per process (with the language packs
 // of LauncherFolders::assetsFolder(), which start-up sets first) and then kept.
 QString CurrentLocale();
-// LocaleIndexForName(CurrentLocale()); throws for a locale not in the table.
+// LocaleIndexForName(CurrentLocale()); -1 for a locale not in the table.
 int CurrentLocaleIndex();
 // The number of language packs found when the locale was decided.
 qsizetype LanguagePackCount();

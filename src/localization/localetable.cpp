@@ -3,7 +3,6 @@
 #include "localization/localetag.h"
 
 #include <functional>
-#include <stdexcept>
 
 namespace LocaleUtil {
 
@@ -222,10 +221,9 @@ constexpr LocaleRecord Locales[LocaleCount] = {
 };
 // clang-format on
 
-void checkIndex(int index)
+bool isValidIndex(int index)
 {
-    if (index < 0 || index > LastLocaleIndex)
-        throw std::runtime_error("Invalid locale in locale/LocaleUtil");
+    return index >= 0 && index <= LastLocaleIndex;
 }
 
 LocaleTag rowTag(int index)
@@ -253,21 +251,17 @@ template<typename Predicate> int findRow(const LocaleTag &wanted, Predicate acce
 
 const LocaleRecord &LocaleRecordAt(int index)
 {
-    if (index < 0 || index >= LocaleCount)
-        throw std::runtime_error("Invalid locale in locale/LocaleUtil");
-    return Locales[index];
+    return Locales[index >= 0 && index < LocaleCount ? index : LocaleCount - 1];
 }
 
 uint32_t LangIdForLocaleIndex(int index)
 {
-    checkIndex(index);
-    return Locales[index].langId;
+    return isValidIndex(index) ? Locales[index].langId : 0;
 }
 
 QString LocaleNameForLocaleIndex(int index)
 {
-    checkIndex(index);
-    return QLatin1String(Locales[index].name);
+    return isValidIndex(index) ? QString(QLatin1String(Locales[index].name)) : QString();
 }
 
 int LocaleIndexForName(const QString &name)
@@ -277,7 +271,7 @@ int LocaleIndexForName(const QString &name)
         if (QLatin1String(Locales[i].name) == wanted)
             return i;
     }
-    throw std::runtime_error("Invalid locale string in locale/LocaleUtil");
+    return -1;
 }
 
 int LocaleIndexForTag(const QString &tag)
@@ -306,7 +300,8 @@ int LocaleIndexForTag(const QString &tag)
 
 QString LocaleTagForLocaleIndex(int index)
 {
-    checkIndex(index);
+    if (!isValidIndex(index))
+        return QString();
     return LocaleTag::fromExtendedName(QLatin1String(Locales[index].extendedName)).toString();
 }
 

@@ -20,16 +20,15 @@ inline constexpr int LocaleCount = 208; // rows 0 (empty) to 207 (end mark)
 inline constexpr int EnUsLocaleIndex = 58; // the locale that needs no dictionary
 inline constexpr int LastLocaleIndex = 206;
 
-// The record at index 0 to 207.
+// The record at index 0 to 207; the closing record (207) for any other.
 const LocaleRecord &LocaleRecordAt(int index);
 
-// Each throws std::runtime_error("Invalid locale in locale/LocaleUtil") for
-// an index outside 0 to 206.
+// 0 and an empty text for an index outside 0 to 206.
 uint32_t LangIdForLocaleIndex(int index);
 QString LocaleNameForLocaleIndex(int index);
 
-// The first row whose name matches, ignoring case ("es_es" gives 68);
-// throws std::runtime_error("Invalid locale string in locale/LocaleUtil").
+// The first row whose name matches, ignoring case ("es_es" gives 68); -1
+// when no row does.
 int LocaleIndexForName(const QString &name);
 
 // The row of a language tag ("de-DE", "sr-Latn-CS", "zh-TW", "de"): the

@@ -1,12 +1,11 @@
 #include "localization/preferreduilanguages.h"
 
-#include "launcher/ptsettings.h"
+#include "settings/ptsettings.h"
 #include "localization/localetable.h"
 #include "platform/localeinfo.h"
 
 #include <QMutex>
 
-#include <stdexcept>
 
 namespace LocaleUtil {
 
@@ -60,7 +59,7 @@ QString DefaultUserLocaleName()
         if (LocaleRecordAt(index).langId == langId)
             return LocaleNameForLocaleIndex(index);
     }
-    throw std::runtime_error("Unable to get default user locale in locale/LocaleUtil");
+    return QString();
 }
 
 } // namespace LocaleUtil

@@ -22,7 +22,7 @@ QByteArray PreferredUILanguages();
 uint32_t UserDefaultUILanguage();
 
 // The name of the first locale row with the user's interface language;
-// throws std::runtime_error("Unable to get default user locale in locale/LocaleUtil").
+// empty when the language is not in the locale table.
 QString DefaultUserLocaleName();
 
 } // namespace LocaleUtil

@@ -1,7 +1,7 @@
 #include "membership/membershipservices.h"
 
-#include "launcher/productinfo.h"
-#include "launcher/ptsettings.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
 #include "localization/currentlocale.h"
 #include "membership/cstringvalue.h"
 #include "membership/dmslibrary.h"

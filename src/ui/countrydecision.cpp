@@ -1,6 +1,6 @@
 #include "ui/countrydecision.h"
 
-#include "launcher/productinfo.h"
+#include "settings/suiteapplication.h"
 #include "ui/countrystorage.h"
 #include "ui/installedproducts.h"
 #include "ui/ptlaunchercountryselectdlg.h"
@@ -11,9 +11,11 @@ enum class Mode { Launcher = 0, Video = 1, Both = 2, Nothing = 3 };
 
 Mode decisionMode()
 {
-    const QString version = QLatin1String(ProductInfo::FixedVersion);
-    const bool ours = InstalledProducts::isProductInstalled(QLatin1String("zaveditor-") + version);
-    const bool video = InstalledProducts::isProductInstalled(QLatin1String("kinetradravia-") + version);
+    const auto installed = [](SuiteApplication application) {
+        return InstalledProducts::isProductInstalled(QString::fromLatin1(ApplicationSpecifier(application)));
+    };
+    const bool ours = installed(SuiteApplication::Editor);
+    const bool video = installed(SuiteApplication::Kinetra);
     Mode mode = Mode::Nothing;
     if (video && CountryStorage::storedVideoCountry().isEmpty())
         mode = Mode::Video;

@@ -1,8 +1,8 @@
 #include "ui/countrystorage.h"
 
-#include "launcher/inifile.h"
-#include "launcher/productinfo.h"
-#include "launcher/ptsettings.h"
+#include "settings/inifile.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
 #include "platform/machinepaths.h"
 
 #include <QDir>

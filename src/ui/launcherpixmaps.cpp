@@ -1,6 +1,6 @@
 #include "ui/launcherpixmaps.h"
 
-#include "launcher/launcherfolders.h"
+#include "settings/launcherfolders.h"
 
 LauncherPixmaps *gLauncherPixmaps = nullptr;
 
@@ -46,23 +46,30 @@ QString LauncherPixmaps::maskFile(int index)
     return QLatin1String(MaskFiles[index]);
 }
 
-LauncherPixmaps::LauncherPixmaps()
+std::unique_ptr<LauncherPixmaps> LauncherPixmaps::load(QString *errorString)
 {
     const QString folder = LauncherFolders::bitmapsFolder();
+    std::unique_ptr<LauncherPixmaps> pixmaps(new LauncherPixmaps);
+    const auto missing = [errorString](const char *what, const QString &path) {
+        if (errorString)
+            *errorString = QLatin1String(what) + path;
+        return nullptr;
+    };
     for (int i = 0; i < ImageCount; ++i) {
         const QString path = folder + imageFile(i);
         QImage image(path);
         if (image.isNull())
-            throw LauncherPixmapsException(QLatin1String("Image file not found: ") + path);
-        m_images.append(image);
+            return missing("Image file not found: ", path);
+        pixmaps->m_images.append(image);
     }
     for (int i = 0; i < MaskCount; ++i) {
         const QString path = folder + maskFile(i);
         QBitmap mask(path);
         if (mask.isNull())
-            throw LauncherPixmapsException(QLatin1String("Mask file not found: ") + path);
-        m_masks.append(mask);
+            return missing("Mask file not found: ", path);
+        pixmaps->m_masks.append(mask);
     }
+    return pixmaps;
 }
 
 const QImage &LauncherPixmaps::image(int index) const

@@ -5,19 +5,7 @@
 #include <QList>
 #include <QString>
 
-// Thrown when a chrome image or mask is missing; the text names the file.
-class LauncherPixmapsException
-{
-public:
-    explicit LauncherPixmapsException(const QString &message)
-        : m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
+#include <memory>
 
 // The process-wide cache of the window-chrome images and masks, loaded from
 // the bitmaps folder when it is constructed.
@@ -45,9 +33,9 @@ public:
     };
     enum Mask { MaskUpperLeft, MaskUpperRight, MaskLowerLeft, MaskLowerRight, MaskCount };
 
-    // Loads every image, then every mask, in index order; throws
-    // LauncherPixmapsException at the first that is missing.
-    LauncherPixmaps();
+    // Loads every image, then every mask, in index order. Null at the first
+    // that is missing, with *errorString naming the file.
+    static std::unique_ptr<LauncherPixmaps> load(QString *errorString = nullptr);
 
     static QString imageFile(int index);
     static QString maskFile(int index);
@@ -57,6 +45,8 @@ public:
     const QBitmap &mask(int index) const;
 
 private:
+    LauncherPixmaps() = default;
+
     QList<QImage> m_images;
     QList<QBitmap> m_masks;
 };

@@ -1,7 +1,7 @@
 #include "ui/launchersettingsdlg.h"
 
-#include "launcher/productinfo.h"
-#include "launcher/ptsettings.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
 #include "localization/zstringlookup.h"
 
 #include <QBoxLayout>

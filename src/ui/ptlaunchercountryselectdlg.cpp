@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <stdexcept>
 
 namespace {
 
@@ -88,12 +87,7 @@ QString PtLauncherCountrySelectDlg::countryForLocale(const QString &localeName)
 {
     if (localeName.toLower() == QLatin1String("en_us"))
         return {};
-    QString tableName;
-    try {
-        tableName = LocaleUtil::LocaleNameForLocaleIndex(LocaleUtil::LocaleIndexForName(localeName));
-    } catch (const std::runtime_error &) {
-        return {};
-    }
+    const QString tableName = LocaleUtil::LocaleNameForLocaleIndex(LocaleUtil::LocaleIndexForName(localeName));
     const qsizetype separator = tableName.lastIndexOf(QLatin1Char('_'));
     if (separator < 0)
         return {};

@@ -1,7 +1,7 @@
 #include "welcome/accountcache.h"
 
-#include "launcher/launchhelpers.h"
-#include "launcher/ptsettings.h"
+#include "settings/webaddresses.h"
+#include "settings/ptsettings.h"
 #include "platform/dataprotection.h"
 #include "platform/debugoutput.h"
 

@@ -1,6 +1,6 @@
 #include "welcome/contentfolders.h"
 
-#include "launcher/installinfo.h"
+#include "settings/installinfo.h"
 #include "localization/currentlocale.h"
 #include "platform/machinepaths.h"
 

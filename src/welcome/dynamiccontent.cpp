@@ -1,6 +1,6 @@
 #include "welcome/dynamiccontent.h"
 
-#include "launcher/installinfo.h"
+#include "settings/installinfo.h"
 #include "localization/currentlocale.h"
 
 #include <QDir>

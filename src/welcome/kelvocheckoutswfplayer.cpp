@@ -1,6 +1,6 @@
 #include "welcome/kelvocheckoutswfplayer.h"
 
-#include "launcher/launchhelpers.h"
+#include "settings/webaddresses.h"
 #include "localization/zstringlookup.h"
 #include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"

@@ -1,6 +1,6 @@
 #include "welcome/launchcodes.h"
 
-#include "launcher/launchhelpers.h"
+#include "settings/webaddresses.h"
 #include "localization/zstringlookup.h"
 
 namespace {
@@ -30,18 +30,18 @@ LaunchAction LaunchActionFor(int code)
     struct Row
     {
         int code;
-        SuiteApplications::Application application;
+        SuiteApplication application;
         const char *script;
         bool flush;
     };
     static const Row scripts[] = {
-        {LaunchOrganize, SuiteApplications::Organizer, "open('organizeTab', 'requestFromWS');", false},
-        {LaunchQuickEdit, SuiteApplications::Editor, "new_file('quick');", false},
-        {LaunchFullEdit, SuiteApplications::Editor, "new_file('full');", false},
-        {LaunchCreate, SuiteApplications::Organizer, "open('createTab', 'requestFromWS');", true},
-        {LaunchGenericQuickEdit, SuiteApplications::Editor, "new_file('quick','generic');", false},
-        {LaunchShare, SuiteApplications::Organizer, "open('shareTab', 'requestFromWS');", true},
-        {LaunchSyncIntro, SuiteApplications::Organizer, "launchSyncIntro('');", true},
+        {LaunchOrganize, SuiteApplication::Organizer, "open('organizeTab', 'requestFromWS');", false},
+        {LaunchQuickEdit, SuiteApplication::Editor, "new_file('quick');", false},
+        {LaunchFullEdit, SuiteApplication::Editor, "new_file('full');", false},
+        {LaunchCreate, SuiteApplication::Organizer, "open('createTab', 'requestFromWS');", true},
+        {LaunchGenericQuickEdit, SuiteApplication::Editor, "new_file('quick','generic');", false},
+        {LaunchShare, SuiteApplication::Organizer, "open('shareTab', 'requestFromWS');", true},
+        {LaunchSyncIntro, SuiteApplication::Organizer, "launchSyncIntro('');", true},
     };
     LaunchAction action;
     if (code == LaunchTutorial || code == LaunchMakerSite) {

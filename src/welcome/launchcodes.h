@@ -23,7 +23,7 @@ enum LaunchCode {
 struct LaunchAction
 {
     enum Kind { None, Script, WebPage } kind = None;
-    SuiteApplications::Application application = SuiteApplications::Editor;
+    SuiteApplication application = SuiteApplication::Editor;
     QString script;
     // Organizer requests that must leave before the caller goes on.
     bool flush = false;

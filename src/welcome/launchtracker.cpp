@@ -1,12 +1,13 @@
 #include "welcome/launchtracker.h"
 
-using Application = SuiteApplications::Application;
+#include <algorithm>
+
 
 LaunchTracker::LaunchTracker(SuiteApplications *applications, QObject *parent)
     : QObject(parent)
     , m_applications(applications)
 {
-    for (const Application application : {SuiteApplications::Editor, SuiteApplications::Organizer}) {
+    for (const SuiteApplication application : {SuiteApplication::Editor, SuiteApplication::Organizer}) {
         QTimer &timer = tracked(application).poll;
         timer.setInterval(pollIntervalMs);
         connect(&timer, &QTimer::timeout, this, [this, application] { poll(application); });
@@ -15,27 +16,28 @@ LaunchTracker::LaunchTracker(SuiteApplications *applications, QObject *parent)
 
 LaunchTracker::~LaunchTracker() = default;
 
-LaunchTracker::Tracked &LaunchTracker::tracked(Application application)
+LaunchTracker::Tracked &LaunchTracker::tracked(SuiteApplication application)
 {
-    return application == SuiteApplications::Editor ? m_editor : m_organizer;
+    return m_tracked.at(size_t(application));
 }
 
-const LaunchTracker::Tracked &LaunchTracker::tracked(Application application) const
+const LaunchTracker::Tracked &LaunchTracker::tracked(SuiteApplication application) const
 {
-    return application == SuiteApplications::Editor ? m_editor : m_organizer;
+    return m_tracked.at(size_t(application));
 }
 
-LaunchTracker::State LaunchTracker::state(Application application) const
+LaunchTracker::State LaunchTracker::state(SuiteApplication application) const
 {
     return tracked(application).state;
 }
 
 bool LaunchTracker::anyLaunching() const
 {
-    return m_editor.state != State::Idle || m_organizer.state != State::Idle;
+    return std::any_of(m_tracked.begin(), m_tracked.end(),
+                       [](const Tracked &tracked) { return tracked.state != State::Idle; });
 }
 
-void LaunchTracker::enter(Application application, State state)
+void LaunchTracker::enter(SuiteApplication application, State state)
 {
     Tracked &app = tracked(application);
     const State was = app.state;
@@ -52,7 +54,7 @@ void LaunchTracker::enter(Application application, State state)
         Q_EMIT signalLaunching(application, state == State::Requested);
 }
 
-void LaunchTracker::request(Application application)
+void LaunchTracker::request(SuiteApplication application)
 {
     m_launchRequested = true;
     if (tracked(application).state == State::Requested)
@@ -61,7 +63,7 @@ void LaunchTracker::request(Application application)
         enter(application, State::Requested);
 }
 
-void LaunchTracker::requestFailed(Application application)
+void LaunchTracker::requestFailed(SuiteApplication application)
 {
     enter(application, State::Idle);
     m_launchRequested = false;
@@ -80,7 +82,7 @@ void LaunchTracker::noteClick()
         m_clickedWhileLaunching = true;
 }
 
-LaunchTracker::WindowDecision LaunchTracker::launched(Application application)
+LaunchTracker::WindowDecision LaunchTracker::launched(SuiteApplication application)
 {
     const bool wasRequested = tracked(application).state == State::Requested;
     enter(application, State::Idle);
@@ -105,7 +107,7 @@ LaunchTracker::WindowDecision LaunchTracker::launched(Application application)
     return m_launchRequested ? WindowDecision::Close : WindowDecision::BringToFront;
 }
 
-void LaunchTracker::fail(Application application)
+void LaunchTracker::fail(SuiteApplication application)
 {
     enter(application, State::Idle);
     // Its script must not reach a later start that nobody asked to do it.
@@ -123,7 +125,7 @@ void LaunchTracker::forget()
     m_clickedWhileLaunching = false;
 }
 
-void LaunchTracker::poll(Application application)
+void LaunchTracker::poll(SuiteApplication application)
 {
     Tracked &app = tracked(application);
     if (app.state == State::Idle)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 
 // Follows the starts of the Editor and the Organizer that the user asked
@@ -37,31 +38,31 @@ public:
 
     void setReportBound(int ms) { m_reportBoundMs = ms; }
 
-    State state(SuiteApplications::Application application) const;
+    State state(SuiteApplication application) const;
     // True while either application has been asked for and not reported.
     bool anyLaunching() const;
 
     // The user (or the quick launch) asked for the application; its script
     // is on its way.
-    void request(SuiteApplications::Application application);
+    void request(SuiteApplication application);
     // The request itself failed: nothing started.
-    void requestFailed(SuiteApplications::Application application);
+    void requestFailed(SuiteApplication application);
     // The stored quick-launch choice started an application.
     void noteQuickLaunch(bool requested);
     // The user clicked the screen; it counts while something launches.
     void noteClick();
     // The application reported "launched_...": what becomes of the window.
-    WindowDecision launched(SuiteApplications::Application application);
+    WindowDecision launched(SuiteApplication application);
     // One check of a starting application: alive, answering, in time.
-    void poll(SuiteApplications::Application application);
+    void poll(SuiteApplication application);
 
 Q_SIGNALS:
     // The movie should show the application launching, or stop showing it.
-    void signalLaunching(SuiteApplications::Application application, bool launching);
+    void signalLaunching(SuiteApplication application, bool launching);
     // The application runs and is idle: the screen may come forward.
-    void signalReady(SuiteApplications::Application application);
+    void signalReady(SuiteApplication application);
     // The start failed: the application died or never reported.
-    void signalFailed(SuiteApplications::Application application);
+    void signalFailed(SuiteApplication application);
 
 private:
     struct Tracked
@@ -72,16 +73,16 @@ private:
         std::unique_ptr<SuiteApplications::IdleQuestion> question;
     };
 
-    Tracked &tracked(SuiteApplications::Application application);
-    const Tracked &tracked(SuiteApplications::Application application) const;
-    void enter(SuiteApplications::Application application, State state);
-    void fail(SuiteApplications::Application application);
+    Tracked &tracked(SuiteApplication application);
+    const Tracked &tracked(SuiteApplication application) const;
+    void enter(SuiteApplication application, State state);
+    void fail(SuiteApplication application);
     // Clears the window-decision flags once nothing launches any more.
     void forget();
 
     SuiteApplications *m_applications;
-    Tracked m_editor;
-    Tracked m_organizer;
+    // The Editor's and the Organizer's, by SuiteApplication.
+    std::array<Tracked, 2> m_tracked;
     int m_reportBoundMs = reportBoundMs;
     bool m_launchRequested = false;
     bool m_quickLaunchStarted = false;

@@ -1,6 +1,6 @@
 #include "welcome/moviefiles.h"
 
-#include "launcher/launcherfolders.h"
+#include "settings/launcherfolders.h"
 #include "localization/currentlocale.h"
 #include "player/qtkinemoplayer.h"
 

@@ -2,9 +2,9 @@
 
 #include "platform/secretredaction.h"
 
-#include "launcher/installinfo.h"
-#include "launcher/productinfo.h"
-#include "launcher/ptsettings.h"
+#include "settings/installinfo.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
 
 #include <QDateTime>
 #include <QDir>

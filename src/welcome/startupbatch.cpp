@@ -1,6 +1,6 @@
 #include "welcome/startupbatch.h"
 
-#include "launcher/productinfo.h"
+#include "settings/productinfo.h"
 #include "welcome/accountcache.h"
 #include "localization/zstringlookup.h"
 

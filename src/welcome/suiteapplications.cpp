@@ -2,42 +2,7 @@
 
 #include "messaging/component/launchermessaging.h"
 #include "messaging/controlping.h"
-
-#include <stdexcept>
-
-namespace {
-
-ScriptClient scriptClient(SuiteApplications::Application application)
-{
-    switch (application) {
-    case SuiteApplications::Editor:
-        return ScriptClient::Editor;
-    case SuiteApplications::Organizer:
-        return ScriptClient::Organizer;
-    case SuiteApplications::Kinetra:
-        return ScriptClient::Kinetra;
-    case SuiteApplications::SyncAgent:
-        break;
-    }
-    return ScriptClient::SyncAgent;
-}
-
-} // namespace
-
-bool MessagingSuiteApplications::isRunning(Application application)
-{
-    switch (application) {
-    case Editor:
-        return isEditorRunning();
-    case Organizer:
-        return isOrganizerRunning();
-    case Kinetra:
-        return isKinetraRunning();
-    case SyncAgent:
-        break;
-    }
-    return isSyncAgentRunning();
-}
+#include "platform/debugoutput.h"
 
 namespace {
 
@@ -60,34 +25,39 @@ private:
     ScObjects::ControlPing::PendingAnswer m_pending;
 };
 
+bool reported(const MessagingResult &result, SuiteApplication application)
+{
+    if (!result)
+        Platform::debugOutput(QStringLiteral("WelcomeWidget: %1: %2\n")
+                                  .arg(QString::fromLatin1(clientSpecifier(application)), result.errorString()));
+    return bool(result);
+}
+
 } // namespace
 
-std::unique_ptr<SuiteApplications::IdleQuestion> MessagingSuiteApplications::askIdle(Application application)
+bool MessagingSuiteApplications::isRunning(SuiteApplication application)
 {
-    return std::make_unique<PingedIdleQuestion>(clientSpecifier(scriptClient(application)));
+    return isApplicationRunning(application);
 }
 
-void MessagingSuiteApplications::bringToFront(Application application)
+std::unique_ptr<SuiteApplications::IdleQuestion> MessagingSuiteApplications::askIdle(SuiteApplication application)
 {
-    if (application == Editor)
-        bringEditorToFront();
-    else if (application == Organizer)
-        bringOrganizerToFront();
+    return std::make_unique<PingedIdleQuestion>(clientSpecifier(application));
 }
 
-void MessagingSuiteApplications::send(Application application, const QString &script)
+void MessagingSuiteApplications::bringToFront(SuiteApplication application)
 {
-    if (application == Editor)
-        sendToEditor(script);
-    else if (application == Organizer)
-        sendToOrganizer(script);
-    else
-        throw std::runtime_error("only the Editor and the Organizer are started with a script");
+    bringApplicationToFront(application);
 }
 
-void MessagingSuiteApplications::notify(Application application, const QString &script)
+bool MessagingSuiteApplications::send(SuiteApplication application, const QString &script)
 {
-    sendScriptIfRunning(scriptClient(application), script);
+    return reported(sendToApplication(application, script), application);
+}
+
+bool MessagingSuiteApplications::notify(SuiteApplication application, const QString &script)
+{
+    return reported(sendScriptIfRunning(application, script), application);
 }
 
 void MessagingSuiteApplications::flushOutgoing()
@@ -95,7 +65,7 @@ void MessagingSuiteApplications::flushOutgoing()
     ::flushOutgoing();
 }
 
-void MessagingSuiteApplications::discardQueued(Application application)
+void MessagingSuiteApplications::discardQueued(SuiteApplication application)
 {
-    ::discardQueued(scriptClient(application));
+    ::discardQueued(application);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/suiteapplication.h"
+
 #include <QString>
 
 #include <memory>
@@ -12,8 +14,6 @@
 class SuiteApplications
 {
 public:
-    enum Application { Editor, Organizer, Kinetra, SyncAgent };
-
     virtual ~SuiteApplications() = default;
 
     // Whether an application reports its messaging state "IDLE", asked now
@@ -26,31 +26,34 @@ public:
         virtual std::optional<bool> answer() = 0;
     };
 
-    virtual bool isRunning(Application application) = 0;
-    virtual std::unique_ptr<IdleQuestion> askIdle(Application application) = 0;
-    virtual void bringToFront(Application application) = 0;
+    virtual bool isRunning(SuiteApplication application) = 0;
+    virtual std::unique_ptr<IdleQuestion> askIdle(SuiteApplication application) = 0;
+    virtual void bringToFront(SuiteApplication application) = 0;
     // Sends script to the application, starting it when it does not run.
-    // Throws when it can be neither reached nor started.
-    virtual void send(Application application, const QString &script) = 0;
+    // False when it can be neither reached nor started.
+    [[nodiscard]] virtual bool send(SuiteApplication application, const QString &script) = 0;
     // Sends script to an application that runs (as isRunning said) and
-    // starts nothing. Throws when the script cannot be sent. By default it
+    // starts nothing. False when the script cannot be sent. By default it
     // goes through send().
-    virtual void notify(Application application, const QString &script) { send(application, script); }
+    [[nodiscard]] virtual bool notify(SuiteApplication application, const QString &script)
+    {
+        return send(application, script);
+    }
     // Sends what is queued before returning.
     virtual void flushOutgoing() = 0;
     // Drops what waits to be sent to an application whose start failed.
-    virtual void discardQueued(Application) { }
+    virtual void discardQueued(SuiteApplication) { }
 };
 
 // The applications reached through the launcher's messaging component.
 class MessagingSuiteApplications : public SuiteApplications
 {
 public:
-    bool isRunning(Application application) override;
-    std::unique_ptr<IdleQuestion> askIdle(Application application) override;
-    void bringToFront(Application application) override;
-    void send(Application application, const QString &script) override;
-    void notify(Application application, const QString &script) override;
+    bool isRunning(SuiteApplication application) override;
+    std::unique_ptr<IdleQuestion> askIdle(SuiteApplication application) override;
+    void bringToFront(SuiteApplication application) override;
+    bool send(SuiteApplication application, const QString &script) override;
+    bool notify(SuiteApplication application, const QString &script) override;
     void flushOutgoing() override;
-    void discardQueued(Application application) override;
+    void discardQueued(SuiteApplication application) override;
 };

@@ -1,10 +1,10 @@
 #include "welcome/welcomewidget.h"
 
-#include "launcher/launchhelpers.h"
-#include "launcher/productinfo.h"
-#include "launcher/ptsettings.h"
-#include "launcher/startup.h"
-#include "launcher/startupapp.h"
+#include "settings/webaddresses.h"
+#include "ui/launchhelpers.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
+#include "settings/startupapp.h"
 #include "localization/zstringlookup.h"
 #include "platform/debugoutput.h"
 #include "platform/windowpublisher.h"
@@ -58,13 +58,12 @@ WelcomeWidget::WelcomeWidget(QWidget *parent, SuiteApplications *suite, const Me
     usageLog = std::make_unique<QuennelLog>();
     launches = new LaunchTracker(applications, this);
     connect(launches, &LaunchTracker::signalLaunching, this,
-            [this](SuiteApplications::Application application, bool launching) {
+            [this](SuiteApplication application, bool launching) {
                 callMovie(launchingFunction(application), {launching});
             });
     connect(launches, &LaunchTracker::signalReady, this, &WelcomeWidget::bringLauncherToFront);
-    connect(launches, &LaunchTracker::signalFailed, this, [this](SuiteApplications::Application application) {
-        ShowLaunchError(parentWidget(), application == SuiteApplications::Editor ? LaunchApplication::Editor
-                                                                                 : LaunchApplication::Organizer);
+    connect(launches, &LaunchTracker::signalFailed, this, [this](SuiteApplication application) {
+        ShowLaunchError(parentWidget(), application);
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -248,11 +247,11 @@ int WelcomeWidget::quickLaunchApp() const
 void WelcomeWidget::slotShowWindow(bool success)
 {
     const int quickLaunch = quickLaunchApp();
-    if (quickLaunch == 1 && !applications->isRunning(SuiteApplications::Organizer)) {
+    if (quickLaunch == 1 && !applications->isRunning(SuiteApplication::Organizer)) {
         callMovie("WSHostSetQuickLaunchApp", {1});
         QTimer::singleShot(0, this, &WelcomeWidget::slotKinemoRequestOrganizer);
         launches->noteQuickLaunch(false);
-    } else if (quickLaunch == 2 && !applications->isRunning(SuiteApplications::Editor)) {
+    } else if (quickLaunch == 2 && !applications->isRunning(SuiteApplication::Editor)) {
         callMovie("WSHostSetQuickLaunchApp", {2});
         QTimer::singleShot(0, this, &WelcomeWidget::slotKinemoRequestEditor);
         launches->noteQuickLaunch(true);
@@ -312,33 +311,27 @@ void WelcomeWidget::launchTarget(int code)
     launchTargetCode = code;
     const LaunchAction action = LaunchActionFor(code);
     if (action.kind == LaunchAction::WebPage) {
-        try {
-            OpenUrl(this, action.url, true);
-        } catch (...) {
-        }
+        OpenUrl(this, action.url, true);
         return;
     }
     if (action.kind != LaunchAction::Script)
         return;
-    try {
-        applications->send(action.application, action.script);
-        if (action.flush)
-            applications->flushOutgoing();
-    } catch (...) {
+    if (!applications->send(action.application, action.script)) {
         // The screen must not keep showing a start that will never report.
         launches->requestFailed(action.application);
-        ShowLaunchError(parentWidget(), action.application == SuiteApplications::Editor
-                                            ? LaunchApplication::Editor
-                                            : LaunchApplication::Organizer);
+        ShowLaunchError(parentWidget(), action.application);
+        return;
     }
+    if (action.flush)
+        applications->flushOutgoing();
 }
 
-const char *WelcomeWidget::launchingFunction(SuiteApplications::Application application)
+const char *WelcomeWidget::launchingFunction(SuiteApplication application)
 {
-    return application == SuiteApplications::Editor ? "WSHostSetEditorLaunching" : "WSHostSetOrganizerLaunching";
+    return application == SuiteApplication::Editor ? "WSHostSetEditorLaunching" : "WSHostSetOrganizerLaunching";
 }
 
-void WelcomeWidget::requestApplication(SuiteApplications::Application application, int code)
+void WelcomeWidget::requestApplication(SuiteApplication application, int code)
 {
     if (applications->isRunning(application)) {
         applications->bringToFront(application);
@@ -351,23 +344,23 @@ void WelcomeWidget::requestApplication(SuiteApplications::Application applicatio
 
 void WelcomeWidget::slotKinemoRequestOrganizer()
 {
-    requestApplication(SuiteApplications::Organizer, LaunchOrganize);
+    requestApplication(SuiteApplication::Organizer, LaunchOrganize);
 }
 
 void WelcomeWidget::slotKinemoRequestEditor()
 {
-    requestApplication(SuiteApplications::Editor, LaunchFullEdit);
+    requestApplication(SuiteApplication::Editor, LaunchFullEdit);
 }
 
 void WelcomeWidget::slotKinemoRequestBackupSettings()
 {
-    if (applications->isRunning(SuiteApplications::Organizer)) {
+    if (applications->isRunning(SuiteApplication::Organizer)) {
         launchTarget(LaunchSyncIntro);
-        applications->bringToFront(SuiteApplications::Organizer);
+        applications->bringToFront(SuiteApplication::Organizer);
         closeFrameWindow();
         return;
     }
-    launches->request(SuiteApplications::Organizer);
+    launches->request(SuiteApplication::Organizer);
     launchTarget(hasSyncCatalog() ? LaunchSyncIntro : LaunchOrganize);
 }
 

@@ -121,10 +121,10 @@ private:
     void runStartupBatch();
     void showFrameWindow();
     void closeFrameWindow();
-    void requestApplication(SuiteApplications::Application application, int code);
-    void launched(SuiteApplications::Application application);
+    void requestApplication(SuiteApplication application, int code);
+    void launched(SuiteApplication application);
     // The movie function that shows or ends an application's launching state.
-    static const char *launchingFunction(SuiteApplications::Application application);
+    static const char *launchingFunction(SuiteApplication application);
     void logMessagePodEvent(const QString &podFileName, const QString &event);
     int quickLaunchApp() const;
 

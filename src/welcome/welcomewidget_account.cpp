@@ -104,13 +104,8 @@ void WelcomeWidget::sendDMSNotificationToClients(QString message)
 {
     const QString script = QStringLiteral("DMSUserEventNotify(%1);")
                                .arg(ScObjects::ScriptStringLiteral(message, QLatin1Char('\'')));
-    for (const SuiteApplications::Application client :
-         {SuiteApplications::Organizer, SuiteApplications::Editor, SuiteApplications::Kinetra,
-          SuiteApplications::SyncAgent}) {
-        try {
-            if (applications->isRunning(client))
-                applications->notify(client, script);
-        } catch (...) {
-        }
+    for (const SuiteApplication client : AllSuiteApplications) {
+        if (applications->isRunning(client))
+            (void)applications->notify(client, script);
     }
 }

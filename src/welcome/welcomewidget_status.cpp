@@ -2,9 +2,9 @@
 // or the Organizer starts.
 #include "welcome/welcomewidget.h"
 
-#include "launcher/inifile.h"
-#include "launcher/launcherfolders.h"
-#include "launcher/startupapp.h"
+#include "settings/inifile.h"
+#include "settings/launcherfolders.h"
+#include "settings/startupapp.h"
 #include "localization/currentlocale.h"
 #include "platform/windowpublisher.h"
 #include "welcome/accountcache.h"
@@ -83,17 +83,17 @@ void WelcomeWidget::notification(const QString &text)
         bringLauncherToFront();
         return;
     case StatusNotification::OrganizerLaunched:
-        launched(SuiteApplications::Organizer);
+        launched(SuiteApplication::Organizer);
         return;
     case StatusNotification::EditorLaunched:
-        launched(SuiteApplications::Editor);
+        launched(SuiteApplication::Editor);
         return;
     }
 }
 
 // An application reports that it has started: the user's request has been
 // handed over, so the window closes unless the user went on using it.
-void WelcomeWidget::launched(SuiteApplications::Application application)
+void WelcomeWidget::launched(SuiteApplication application)
 {
     switch (launches->launched(application)) {
     case LaunchTracker::WindowDecision::Close:
@@ -131,10 +131,10 @@ void WelcomeWidget::bringLauncherToFront()
 
 void WelcomeWidget::slotPollOrganizer()
 {
-    launches->poll(SuiteApplications::Organizer);
+    launches->poll(SuiteApplication::Organizer);
 }
 
 void WelcomeWidget::slotPollEditor()
 {
-    launches->poll(SuiteApplications::Editor);
+    launches->poll(SuiteApplication::Editor);
 }

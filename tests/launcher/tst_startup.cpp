@@ -1,9 +1,10 @@
-#include "launcher/productinfo.h"
-#include "launcher/ptsettings.h"
-#include "launcher/startupapp.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
+#include "settings/startupapp.h"
 #include "platform/privateprofile.h"
 #include "platform/windowtable.h"
 #include "suitejournal.h"
+#include "capstool.h"
 #include "testroot.h"
 
 #include <QDir>
@@ -327,9 +328,7 @@ void tst_Startup::failedDirectStartOpensTheWelcomeScreen()
 
 void tst_Startup::countryDecisionAsksTheStore()
 {
-    QProcess caps;
-    caps.start(DRAVIA_CAPS, {"register", "zaveditor-9.0", "--exe", "/opt/editor"});
-    QVERIFY(caps.waitForFinished(10000) && caps.exitCode() == 0);
+    QVERIFY(RegisterApplication("zaveditor-9.0", "/opt/editor"));
 
     QVERIFY(waitForWindow(startLauncher()));
     // Closed without a choice, the dialog keeps the entry it showed: with no
@@ -350,9 +349,7 @@ void tst_Startup::countryDecisionAsksTheStore()
 
 void tst_Startup::registerSuiteApp(const QString &specifier)
 {
-    QProcess caps;
-    caps.start(DRAVIA_CAPS, {"register", specifier, "--exe", SUITE_APP});
-    QVERIFY(caps.waitForFinished(10000) && caps.exitCode() == 0);
+    QVERIFY(RegisterApplication(specifier, SUITE_APP));
 }
 
 QList<QJsonObject> tst_Startup::journal() const

@@ -1,9 +1,9 @@
 #include "testfiles.h"
 #include "testroot.h"
 
-#include "launcher/launcherfolders.h"
-#include "launcher/productinfo.h"
-#include "launcher/ptsettings.h"
+#include "settings/launcherfolders.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
 #include "localization/currentlocale.h"
 #include "localization/languagepack.h"
 #include "localization/packordering.h"
@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QTest>
 
-#include <stdexcept>
 
 using namespace LocaleUtil;
 
@@ -229,17 +228,7 @@ void tst_LocaleDetection::defaultUserLocaleName()
     QFETCH(QByteArray, lang);
     QFETCH(QString, expected);
     const LanguageEnvironment environment("", lang);
-    if (!expected.isEmpty()) {
-        QCOMPARE(DefaultUserLocaleName(), expected);
-        return;
-    }
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, DefaultUserLocaleName());
-    try {
-        DefaultUserLocaleName();
-    } catch (const std::runtime_error &error) {
-        QCOMPARE(
-            QByteArray(error.what()), QByteArray("Unable to get default user locale in locale/LocaleUtil"));
-    }
+    QCOMPARE(DefaultUserLocaleName(), expected);
 }
 
 void tst_LocaleDetection::decideLocale_data()

@@ -4,7 +4,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <stdexcept>
 
 using namespace LocaleUtil;
 
@@ -37,16 +36,6 @@ const char RowOrder[] = "af_za am_et ar_sa ar_ae ar_bh ar_dz ar_eg ar_iq ar_jo a
 
 const QSet<int> ScriptRows { 21, 22, 30, 31, 99, 102, 113, 131, 174, 175, 176, 177, 184, 190, 194, 195, 201,
     202, 203, 204, 205 };
-
-template<typename Call> QString errorOf(Call call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error &error) {
-        return QString::fromUtf8(error.what());
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -152,14 +141,14 @@ void tst_LocaleTable::records()
 
 void tst_LocaleTable::lookupErrors()
 {
-    const QString invalid = QStringLiteral("Invalid locale in locale/LocaleUtil");
-    QCOMPARE(errorOf([] { LocaleNameForLocaleIndex(207); }), invalid);
-    QCOMPARE(errorOf([] { LocaleNameForLocaleIndex(-1); }), invalid);
-    QCOMPARE(errorOf([] { LangIdForLocaleIndex(207); }), invalid);
-    QCOMPARE(errorOf([] { LocaleTagForLocaleIndex(1000); }), invalid);
-    QCOMPARE(errorOf([] { LocaleIndexForName(QStringLiteral("xx_yy")); }),
-        QStringLiteral("Invalid locale string in locale/LocaleUtil"));
-    QCOMPARE(errorOf([] { LocaleNameForLocaleIndex(206); }), QString());
+    QCOMPARE(LocaleNameForLocaleIndex(207), QString());
+    QCOMPARE(LocaleNameForLocaleIndex(-1), QString());
+    QCOMPARE(LangIdForLocaleIndex(207), 0u);
+    QCOMPARE(LocaleTagForLocaleIndex(1000), QString());
+    QCOMPARE(LocaleIndexForName(QStringLiteral("xx_yy")), -1);
+    QCOMPARE(QByteArray(LocaleRecordAt(-1).name), QByteArray());
+    QCOMPARE(LocaleRecordAt(1000).langId, 0xFFFFFFFFu);
+    QCOMPARE(LocaleNameForLocaleIndex(206), QStringLiteral("zu_za"));
 }
 
 void tst_LocaleTable::indexForName_data()

@@ -8,6 +8,7 @@
 #include "membership/membershipflag.h"
 #include "membership/membershipservices.h"
 #include "platform/registrykey.h"
+#include "capstool.h"
 #include "testroot.h"
 #include "welcome/membershipstatus.h"
 
@@ -34,13 +35,6 @@ void writeDisableFlag(const QString &key, int value)
     const uint32_t data = uint32_t(value);
     QCOMPARE(opened.setValue(QStringLiteral("DisableDMSFeatures"), RegDword, &data, sizeof data),
         long(RegSuccess));
-}
-
-bool runCaps(const QStringList &arguments)
-{
-    QProcess caps;
-    caps.start(QStringLiteral(DRAVIA_CAPS), arguments);
-    return caps.waitForFinished(10000) && caps.exitStatus() == QProcess::NormalExit && caps.exitCode() == 0;
 }
 
 } // namespace
@@ -90,7 +84,7 @@ void tst_MembershipServices::init()
     Fixture::clear();
     RegistryKey::removeTree(Hive::LocalMachine, EditorKey);
     RegistryKey::removeTree(Hive::LocalMachine, VideoKey);
-    runCaps({ QStringLiteral("remove"), KinetraSpecifier }); // absent is fine
+    RunCapsTool({ QStringLiteral("remove"), KinetraSpecifier }); // absent is fine
 }
 
 void tst_MembershipServices::findsTheLibraryBesideTheProgram()
@@ -194,7 +188,7 @@ void tst_MembershipServices::featuresDisabled()
     writeDisableFlag(EditorKey, editorFlag);
     writeDisableFlag(VideoKey, videoFlag);
     if (kinetraInstalled)
-        QVERIFY(runCaps({ QStringLiteral("register"), KinetraSpecifier, QStringLiteral("--exe"),
+        QVERIFY(RunCapsTool({ QStringLiteral("register"), KinetraSpecifier, QStringLiteral("--exe"),
             QStringLiteral("/opt/kinetra") }));
     QCOMPARE(AreDMSFeaturesDisabled(), disabled);
 }

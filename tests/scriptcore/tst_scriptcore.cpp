@@ -1,8 +1,8 @@
-#include "didozede/engine.h"
-#include "didozede/initterm.h"
-#include "didozede/liveobjectapi.h"
-#include "ravuve/initterm.h"
-#include "ravuve/liveobject.h"
+#include "scriptcore/didozede/engine.h"
+#include "scriptcore/didozede/initterm.h"
+#include "scriptcore/didozede/liveobjectapi.h"
+#include "scriptcore/ravuve/initterm.h"
+#include "scriptcore/ravuve/liveobject.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "launcher/launcherfolders.h"
+#include "settings/launcherfolders.h"
 #include "platform/debugoutput.h"
 #include "ui/launcherpixmaps.h"
 #include "ui/launcherstatebutton.h"
@@ -67,7 +67,7 @@ private Q_SLOTS:
 void tst_Chrome::initTestCase()
 {
     LauncherFolders::setAssetsFolder(ASSETS_COMMON);
-    gLauncherPixmaps = new LauncherPixmaps;
+    gLauncherPixmaps = LauncherPixmaps::load().release();
 }
 
 void tst_Chrome::cleanupTestCase()
@@ -93,12 +93,9 @@ void tst_Chrome::missingFileNamesItself()
     QVERIFY(QFile::remove(assets.filePath(removed)));
     LauncherFolders::setAssetsFolder(assets.path());
     auto restore = qScopeGuard([] { LauncherFolders::setAssetsFolder(ASSETS_COMMON); });
-    try {
-        LauncherPixmaps pixmaps;
-        QFAIL("no exception");
-    } catch (const LauncherPixmapsException &error) {
-        QCOMPARE(error.message(), message + assets.path() + "/" + removed);
-    }
+    QString error;
+    QVERIFY(!LauncherPixmaps::load(&error));
+    QCOMPARE(error, message + assets.path() + "/" + removed);
 }
 
 void tst_Chrome::dimsTheIcon_data()

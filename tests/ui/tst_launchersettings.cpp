@@ -1,5 +1,5 @@
-#include "launcher/productinfo.h"
-#include "launcher/ptsettings.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
 #include "testroot.h"
 #include "ui/launchersettingsdlg.h"
 #include "ui/launcherstatebutton.h"

@@ -1,4 +1,4 @@
-#include "launcher/launcherfolders.h"
+#include "settings/launcherfolders.h"
 #include "ui/launcherpixmaps.h"
 #include "ui/launcherstatebutton.h"
 
@@ -27,7 +27,7 @@ private:
 void tst_PtLabel::initTestCase()
 {
     LauncherFolders::setAssetsFolder(ASSETS_COMMON);
-    gLauncherPixmaps = new LauncherPixmaps;
+    gLauncherPixmaps = LauncherPixmaps::load().release();
 }
 
 void tst_PtLabel::cleanupTestCase()

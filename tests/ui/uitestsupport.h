@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launcher/launcherfolders.h"
+#include "settings/launcherfolders.h"
 #include "ui/launcherpixmaps.h"
 
 #include <QApplication>
@@ -17,7 +17,7 @@ public:
     ChromeImages()
     {
         LauncherFolders::setAssetsFolder(ASSETS_COMMON);
-        gLauncherPixmaps = new LauncherPixmaps;
+        gLauncherPixmaps = LauncherPixmaps::load().release();
     }
     ~ChromeImages()
     {

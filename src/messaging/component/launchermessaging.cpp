@@ -1,7 +1,7 @@
 #include "messaging/component/launchermessaging.h"
 
-#include "didozede/engine.h"
-#include "didozede/initterm.h"
+#include "scriptcore/didozede/engine.h"
+#include "scriptcore/didozede/initterm.h"
 #include "messaging/component/launchercomponent.h"
 #include "messaging/confluocontext.h"
 #include "messaging/confluoconnector.h"
@@ -14,18 +14,16 @@
 #include "messaging/script/confluoliveobjectfactory.h"
 #include "messaging/script/scriptanehandler.h"
 #include "messaging/sendpath.h"
-#include "ravuve/initterm.h"
+#include "scriptcore/ravuve/initterm.h"
+#include "settings/productinfo.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
-#include <stdexcept>
 
 using namespace ScObjects;
 
 namespace {
-
-const char ProductVersion[] = "9.0";
 
 struct MessagingState
 {
@@ -40,109 +38,76 @@ MessagingState &state()
     return instance;
 }
 
-QByteArray roleSpecifier(const char *prefix)
-{
-    return QByteArray(prefix) + ProductVersion;
-}
-
 // Specifiers are resolved before use, so the installed locale is filled in.
 QByteArray resolved(const QByteArray &specifier)
 {
     return ConfluoConnector::current()->resolve(specifier);
 }
 
-QByteArray editorSpecifier()
+bool isStarted()
 {
-    return resolved(roleSpecifier("zaveditor-"));
-}
-
-QByteArray organizerSpecifier()
-{
-    return resolved(roleSpecifier("zavorganizer-"));
-}
-
-QByteArray kinetraSpecifier()
-{
-    return resolved(roleSpecifier("kinetradravia-"));
-}
-
-QByteArray syncAgentSpecifier()
-{
-    return resolved("draviasyncagent-3.0-en_us");
-}
-
-bool isRunning(const QByteArray &specifier)
-{
-    return ConfluoConnector::current()->isRunning(specifier);
-}
-
-bool isInstalled(const QByteArray &specifier)
-{
-    const std::shared_ptr<ConfluoConnector> connector = ConfluoConnector::current();
-    return connector->findAppInfo(specifier).has_value() && !connector->getAppPath(specifier).isEmpty();
-}
-
-// Blocks up to the ping's wait: not for a thread that must stay responsive.
-bool isIdle(const QByteArray &specifier)
-{
-    return ControlPing::ask(specifier, "STATUS", ControlPing::defaultWaitSeconds).text == "IDLE";
-}
-
-void requireStarted()
-{
-    if (!state().context || !state().engine)
-        throw std::runtime_error("messaging is not started");
-}
-
-void sendScript(const QByteArray &target, const QString &text)
-{
-    requireStarted();
-    Confluo::Message message;
-    message.target = target;
-    message.body = text.toUtf8();
-    // A target that can be neither reached nor started is a failed start,
-    // which the callers report to the user.
-    if (!Confluo::send(message, true, 0, "-nostartupscreen"))
-        throw std::runtime_error("the target could not be launched");
+    return state().context && state().engine;
 }
 
 } // namespace
 
-void initMessaging()
+QString MessagingResult::errorString() const
+{
+    switch (m_error) {
+    case NoError:
+        break;
+    case ScriptLibrariesFailed:
+        return QStringLiteral("the script libraries cannot be started");
+    case ScriptEngineFailed:
+        return QStringLiteral("the script engine cannot be created");
+    case ContextFailed:
+        return QStringLiteral("the launcher's messaging context cannot be set up");
+    case NotStarted:
+        return QStringLiteral("messaging is not started");
+    case CannotLaunch:
+        return QStringLiteral("the target could not be launched");
+    case CannotSend:
+        return QStringLiteral("the message could not be sent");
+    case NotLaunchable:
+        return QStringLiteral("only the Editor and the Organizer are started with a script");
+    }
+    return QString();
+}
+
+MessagingResult initMessaging()
 {
     MessagingState &messaging = state();
     if (!RaVuve::InitTerm::init() || !DiDozede::InitTerm::init())
-        throw std::runtime_error("the script libraries cannot be started");
+        return MessagingResult::ScriptLibrariesFailed;
     messaging.engine = DiDozede::Engine::createEngine(0x10000);
     if (!messaging.engine || !ConfluoLiveObjectFactory::registerClasses(messaging.engine.get()))
-        throw std::runtime_error("the script engine cannot be created");
+        return MessagingResult::ScriptEngineFailed;
 
     // The launcher is started by the user, never by a connector: its
     // messaging identity is its own whatever its command line says.
-    ConfluoSetupThread setup(resolved(roleSpecifier("zavlauncher-")), QCoreApplication::arguments(),
+    const QByteArray launcher = QByteArray("zavlauncher-") + ProductInfo::FixedVersion;
+    ConfluoSetupThread setup(resolved(launcher), QCoreApplication::arguments(),
                              ConfluoSetupThread::CommandLineIdentity::Ignored);
     messaging.context = setup.setUp();
     if (!messaging.context)
-        throw std::runtime_error("the launcher's messaging context cannot be set up");
+        return MessagingResult::ContextFailed;
     messaging.context->handlers().add(
         "Scriptane", Confluo::HandlerRegistry::AnySerial,
         std::make_shared<ConfluoLiveObject::ScriptaneHandler>(messaging.engine.get()));
     messaging.engine->evaluate(QStringLiteral("Confluo.onReceive = function(cf) { return eval (cf.body);}"));
     messaging.engine->globalObject()->addComponent(RaVuve::fourCC("live"),
                                                    std::make_unique<Confluo::LauncherComponent>());
+    return MessagingResult::NoError;
 }
 
 void shutdownMessaging()
 {
     MessagingState &messaging = state();
-    try {
-        ConfluoSetupThread::shutDown();
-        messaging.context.reset();
-        messaging.engine.reset();
-        DiDozede::InitTerm::exit();
-        RaVuve::InitTerm::exit();
-    } catch (...) {
-    }
+    ConfluoSetupThread::shutDown();
+    messaging.context.reset();
+    messaging.engine.reset();
+    DiDozede::InitTerm::exit();
+    RaVuve::InitTerm::exit();
 }
 
 void pumpMessaging()
@@ -168,69 +133,133 @@ void flushOutgoing()
     }
 }
 
+QByteArray clientSpecifier(SuiteApplication application)
+{
+    return resolved(ApplicationSpecifier(application));
+}
+
+bool isApplicationRunning(SuiteApplication application)
+{
+    return ConfluoConnector::current()->isRunning(clientSpecifier(application));
+}
+
+bool isApplicationInstalled(SuiteApplication application)
+{
+    const std::shared_ptr<ConfluoConnector> connector = ConfluoConnector::current();
+    const QByteArray specifier = clientSpecifier(application);
+    return connector->findAppInfo(specifier).has_value() && !connector->getAppPath(specifier).isEmpty();
+}
+
+bool isApplicationIdle(SuiteApplication application)
+{
+    return ControlPing::ask(clientSpecifier(application), "STATUS", ControlPing::defaultWaitSeconds).text == "IDLE";
+}
+
+MessagingResult sendToApplication(SuiteApplication application, const QString &text)
+{
+    if (application != SuiteApplication::Editor && application != SuiteApplication::Organizer)
+        return MessagingResult::NotLaunchable;
+    if (!isStarted())
+        return MessagingResult::NotStarted;
+    Confluo::Message message;
+    message.target = clientSpecifier(application);
+    message.body = text.toUtf8();
+    // A target that can be neither reached nor started is a failed start,
+    // which the callers report to the user.
+    if (!Confluo::send(message, true, 0, "-nostartupscreen"))
+        return MessagingResult::CannotLaunch;
+    return MessagingResult::NoError;
+}
+
+bool bringApplicationToFront(SuiteApplication application)
+{
+    return ConfluoConnector::current()->bringToFront(clientSpecifier(application));
+}
+
+void discardQueued(SuiteApplication application)
+{
+    if (const std::shared_ptr<ConfluoContext> context = state().context)
+        context->data().outgoing.removeTarget(clientSpecifier(application));
+}
+
+MessagingResult sendScriptIfRunning(SuiteApplication application, const QString &text)
+{
+    if (!isStarted())
+        return MessagingResult::NotStarted;
+    const QByteArray target = clientSpecifier(application);
+    if (!ConfluoConnector::current()->isRunning(target))
+        return MessagingResult::NoError;
+    Confluo::Message message;
+    message.target = target;
+    message.body = text.toUtf8();
+    if (!Confluo::send(message, false, 0, {}))
+        return MessagingResult::CannotSend;
+    return MessagingResult::NoError;
+}
+
 bool isEditorRunning()
 {
-    return isRunning(editorSpecifier());
+    return isApplicationRunning(SuiteApplication::Editor);
 }
 
 bool isOrganizerRunning()
 {
-    return isRunning(organizerSpecifier());
+    return isApplicationRunning(SuiteApplication::Organizer);
 }
 
 bool isKinetraRunning()
 {
-    return isRunning(kinetraSpecifier());
+    return isApplicationRunning(SuiteApplication::Kinetra);
 }
 
 bool isSyncAgentRunning()
 {
-    return isRunning(syncAgentSpecifier());
+    return isApplicationRunning(SuiteApplication::SyncAgent);
 }
 
 bool isEditorInstalled()
 {
-    return isInstalled(editorSpecifier());
+    return isApplicationInstalled(SuiteApplication::Editor);
 }
 
 bool isKinetraInstalled()
 {
-    return isInstalled(kinetraSpecifier());
+    return isApplicationInstalled(SuiteApplication::Kinetra);
 }
 
 bool isEditorIdle()
 {
-    return isIdle(editorSpecifier());
+    return isApplicationIdle(SuiteApplication::Editor);
 }
 
 bool isOrganizerIdle()
 {
-    return isIdle(organizerSpecifier());
+    return isApplicationIdle(SuiteApplication::Organizer);
 }
 
-void sendToEditor(const QString &text)
+MessagingResult sendToEditor(const QString &text)
 {
-    sendScript(editorSpecifier(), text);
+    return sendToApplication(SuiteApplication::Editor, text);
 }
 
-void sendToOrganizer(const QString &text)
+MessagingResult sendToOrganizer(const QString &text)
 {
-    sendScript(organizerSpecifier(), text);
+    return sendToApplication(SuiteApplication::Organizer, text);
 }
 
 bool bringEditorToFront()
 {
-    return ConfluoConnector::current()->bringToFront(editorSpecifier());
+    return bringApplicationToFront(SuiteApplication::Editor);
 }
 
 bool bringOrganizerToFront()
 {
-    return ConfluoConnector::current()->bringToFront(organizerSpecifier());
+    return bringApplicationToFront(SuiteApplication::Organizer);
 }
 
 QString getEditorPath()
 {
-    return QString::fromUtf8(ConfluoConnector::current()->getAppPath(editorSpecifier()));
+    return QString::fromUtf8(ConfluoConnector::current()->getAppPath(clientSpecifier(SuiteApplication::Editor)));
 }
 
 QString EditorScriptTemplate(const QString &editorSpecifier, const QString &script)
@@ -246,7 +275,7 @@ void sendScriptToEditor(const QString &script)
 {
     if (!state().engine || !isEditorRunning())
         return;
-    state().engine->evaluate(EditorScriptTemplate(QString::fromUtf8(editorSpecifier()), script));
+    state().engine->evaluate(EditorScriptTemplate(QString::fromUtf8(clientSpecifier(SuiteApplication::Editor)), script));
 }
 
 void notifyEditorSnackInstalled()
@@ -259,44 +288,10 @@ void sendToSyncAgent(const QString &command)
     if (!state().context || !isSyncAgentRunning())
         return;
     Confluo::Message message;
-    message.target = syncAgentSpecifier();
+    message.target = clientSpecifier(SuiteApplication::SyncAgent);
     message.type = "Organizer_Trigger_Sync";
     message.body = command.toUtf8();
     Confluo::send(message, true, 0, {});
-}
-
-QByteArray clientSpecifier(ScriptClient client)
-{
-    switch (client) {
-    case ScriptClient::Organizer:
-        return organizerSpecifier();
-    case ScriptClient::Editor:
-        return editorSpecifier();
-    case ScriptClient::Kinetra:
-        return kinetraSpecifier();
-    case ScriptClient::SyncAgent:
-        break;
-    }
-    return syncAgentSpecifier();
-}
-
-void discardQueued(ScriptClient client)
-{
-    if (const std::shared_ptr<ConfluoContext> context = state().context)
-        context->data().outgoing.removeTarget(clientSpecifier(client));
-}
-
-void sendScriptIfRunning(ScriptClient client, const QString &text)
-{
-    requireStarted();
-    const QByteArray target = clientSpecifier(client);
-    if (!isRunning(target))
-        return;
-    Confluo::Message message;
-    message.target = target;
-    message.body = text.toUtf8();
-    if (!Confluo::send(message, false, 0, {}))
-        throw std::runtime_error("the message could not be sent");
 }
 
 void restartSyncAgent()

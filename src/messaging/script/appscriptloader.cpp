@@ -4,7 +4,7 @@
 #include "messaging/specifier.h"
 #include "platform/machinepaths.h"
 
-#include "didozede/engine.h"
+#include "scriptcore/didozede/engine.h"
 
 #include <QDir>
 #include <QFile>

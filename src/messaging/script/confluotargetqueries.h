@@ -2,7 +2,7 @@
 
 #include "messaging/sostring.h"
 
-#include "ravuve/variant.h"
+#include "scriptcore/ravuve/variant.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ravuve/livebase.h"
+#include "scriptcore/ravuve/livebase.h"
 
 #include <QStringList>
 

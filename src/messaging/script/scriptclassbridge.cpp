@@ -5,9 +5,9 @@
 
 #include "messaging/script/headerobject.h"
 
-#include "didozede/engine.h"
+#include "scriptcore/didozede/engine.h"
 // The script core's own value conversions, so that both bridges agree.
-#include "didozede/scriptbridge_p.h"
+#include "scriptcore/didozede/scriptbridge_p.h"
 
 #include <QJSEngine>
 

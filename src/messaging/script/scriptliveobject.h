@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ravuve/liveobject.h"
+#include "scriptcore/ravuve/liveobject.h"
 
 #include <QJSValue>
 
