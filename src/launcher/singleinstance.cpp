@@ -20,7 +20,7 @@ QString closingName(const QString &caption)
 
 } // namespace
 
-bool IsAnotherInstanceRunning(const QByteArray &name, const QByteArray &windowClass, bool activate)
+bool IsAnotherInstanceRunning(const QByteArray &name, const QByteArray &windowClass, Activation activation)
 {
     const QString title = QString::fromUtf8(name);
     const QString className = QString::fromUtf8(windowClass);
@@ -29,7 +29,7 @@ bool IsAnotherInstanceRunning(const QByteArray &name, const QByteArray &windowCl
         return true;
     if (instanceMutex->tryLock())
         return false;
-    if (activate) {
+    if (activation == Activation::BringForward) {
         for (const Platform::WindowEntry &window : Platform::WindowTable::windows()) {
             const bool titleMatches = title.isEmpty() || window.title.endsWith(title, Qt::CaseSensitive);
             const bool classMatches = className.isEmpty() || window.className == className;
@@ -42,25 +42,25 @@ bool IsAnotherInstanceRunning(const QByteArray &name, const QByteArray &windowCl
     return true;
 }
 
-bool CheckAlreadyRunning(const QByteArray &caption, const QByteArray &appKey, bool activate)
+bool CheckAlreadyRunning(const QByteArray &caption, const QByteArray &appKey, Activation activation)
 {
-    const bool running = IsAnotherInstanceRunning(caption, appKey, activate);
+    const bool running = IsAnotherInstanceRunning(caption, appKey, activation);
     if (running) {
         ActivateWindowByTitle(
             ZStringToQString("$$$/LauncherWindow/AppCaption=Welcome - Velmor Ombrex Dravia %1").arg(QStringLiteral("9")),
-            true);
+            Activation::BringForward);
     }
     return running;
 }
 
-void ActivateWindowByTitle(const QString &title, bool activate)
+void ActivateWindowByTitle(const QString &title, Activation activation)
 {
     for (const Platform::WindowEntry &window : Platform::WindowTable::windows()) {
         // Titles are read as the system reads them, at most 300 characters.
         const QString windowTitle = window.title.left(300);
         if (!windowTitle.isEmpty() && windowTitle.contains(title)) {
             Platform::debugOutput(QByteArray("EnumWindowsProc: found window\n"));
-            if (activate)
+            if (activation == Activation::BringForward)
                 BringWindowForward(window);
             return;
         }
@@ -87,7 +87,7 @@ bool IsPreviousInstanceClosing(const QString &caption)
 void MarkInstanceClosing(const QString &caption)
 {
     Platform::debugOutput(QByteArray("LumidexClosing: start\n"));
-    closingMutex = std::make_unique<Platform::NamedMutex>(closingName(caption), true);
+    closingMutex = std::make_unique<Platform::NamedMutex>(closingName(caption), Platform::NamedMutex::TryToOwn);
     Platform::debugOutput(closingMutex->isValid() ? QByteArray("LumidexClosing: created and acquired mutex\n")
                                                   : QByteArray("LumidexClosing: failed to create mutex \n"));
 }

@@ -53,7 +53,7 @@ int localeIndex()
 void loadDictionary()
 {
     const QString path = LocaleUtil::DictionaryPath(LauncherFolders::localesFolder(), LocaleUtil::CurrentLocale());
-    if (LoadZStringDictionary(path, localeIndex(), false))
+    if (LoadZStringDictionary(path, localeIndex(), DictionaryLoad::SkipEnUs))
         return;
     Platform::debugOutput(QByteArray("main: dictionary file missing\n"));
     const LocaleUtil::MissingFilesText message = LocaleUtil::MissingFilesMessage(localeIndex());
@@ -66,7 +66,7 @@ void loadDictionary()
 bool claimSingleInstance(const QString &caption, const QByteArray &key)
 {
     const QByteArray name = caption.toUtf8();
-    bool running = CheckAlreadyRunning(name, key, true);
+    bool running = CheckAlreadyRunning(name, key, Activation::BringForward);
     if (!running)
         return true;
     if (!IsPreviousInstanceClosing(caption))
@@ -75,7 +75,7 @@ bool claimSingleInstance(const QString &caption, const QByteArray &key)
     while (remaining > 0) {
         QThread::msleep(1000);
         remaining -= 1000;
-        running = CheckAlreadyRunning(name, key, true);
+        running = CheckAlreadyRunning(name, key, Activation::BringForward);
         if (!running && remaining > 0)
             return true;
     }

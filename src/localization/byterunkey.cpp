@@ -4,8 +4,8 @@
 
 namespace tekvane_private {
 
-ByteRunKey::ByteRunKey(QByteArrayView bytes, bool ownCopy)
-    : m_bytes(ownCopy ? bytes.toByteArray() : QByteArray::fromRawData(bytes.data(), bytes.size()))
+ByteRunKey::ByteRunKey(QByteArrayView bytes, Storage storage)
+    : m_bytes(storage == OwnCopy ? bytes.toByteArray() : QByteArray::fromRawData(bytes.data(), bytes.size()))
 {
 }
 

@@ -13,7 +13,8 @@ namespace tekvane_private {
 class ByteRunKey : public HashItem
 {
 public:
-    ByteRunKey(QByteArrayView bytes, bool ownCopy);
+    enum Storage { Borrowed, OwnCopy };
+    ByteRunKey(QByteArrayView bytes, Storage storage);
 
     QByteArrayView bytes() const { return m_bytes; }
 

@@ -9,7 +9,7 @@ DictionaryChains::~DictionaryChains()
 
 void DictionaryChains::store(QByteArrayView key, const QString &value)
 {
-    const ByteRunKey probe(key, false);
+    const ByteRunKey probe(key, ByteRunKey::Borrowed);
     std::unique_ptr<DictionaryEntry> *link = &m_heads[probe.hash(DictionaryBucketCount)];
     for (; *link; link = &(*link)->next) {
         if ((*link)->equals(probe)) {
@@ -23,7 +23,7 @@ void DictionaryChains::store(QByteArrayView key, const QString &value)
 
 const DictionaryEntry *DictionaryChains::find(QByteArrayView key) const
 {
-    const ByteRunKey probe(key, false);
+    const ByteRunKey probe(key, ByteRunKey::Borrowed);
     for (const DictionaryEntry *entry = m_heads[probe.hash(DictionaryBucketCount)].get(); entry;
          entry = entry->next.get()) {
         if (entry->equals(probe))
@@ -34,7 +34,7 @@ const DictionaryEntry *DictionaryChains::find(QByteArrayView key) const
 
 bool DictionaryChains::remove(QByteArrayView key)
 {
-    const ByteRunKey probe(key, false);
+    const ByteRunKey probe(key, ByteRunKey::Borrowed);
     for (std::unique_ptr<DictionaryEntry> *link = &m_heads[probe.hash(DictionaryBucketCount)]; *link;
          link = &(*link)->next) {
         if ((*link)->equals(probe)) {

@@ -14,7 +14,7 @@ class DictionaryEntry : public ByteRunKey
 {
 public:
     DictionaryEntry(QByteArrayView key, const QString &value)
-        : ByteRunKey(key, true)
+        : ByteRunKey(key, OwnCopy)
         , value(value)
     {
     }

@@ -52,9 +52,9 @@ void SetFallbackZStringDictionary(ZStringDictionary *fallback)
     fallbackDictionary = fallback;
 }
 
-bool LoadZStringDictionary(const QString &path, int localeIndex, bool force)
+bool LoadZStringDictionary(const QString &path, int localeIndex, DictionaryLoad load)
 {
-    if (!force && localeIndex == LocaleUtil::EnUsLocaleIndex)
+    if (load == DictionaryLoad::SkipEnUs && localeIndex == LocaleUtil::EnUsLocaleIndex)
         return true;
     FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!file)

@@ -13,11 +13,14 @@ tekvane_private::ZStringDictionary &TheZStringDictionary();
 // for none. The caller keeps it alive while it is registered.
 void SetFallbackZStringDictionary(tekvane_private::ZStringDictionary *fallback);
 
+// Whether the locale en_us, which needs no dictionary, reads one.
+enum class DictionaryLoad { SkipEnUs, EvenForEnUs };
+
 // Loads the dictionary file at path into the process-wide dictionary.
-// Unless force is set, the locale en_us (localeIndex 58) reads nothing.
+// With SkipEnUs, the locale en_us (localeIndex 58) reads nothing.
 // False only when the file cannot be opened; broken content still loads
 // what it can (see ZStringDictionary::isValid()).
-bool LoadZStringDictionary(const QString &path, int localeIndex, bool force);
+bool LoadZStringDictionary(const QString &path, int localeIndex, DictionaryLoad load);
 
 // The text of a ZString "$$$/Area/Key=Default text": the dictionary's
 // translation of the key, else the unescaped default text; empty for a

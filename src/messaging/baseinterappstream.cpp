@@ -10,10 +10,10 @@ SoString BaseInterAppStream::userPrefix()
         + '\\';
 }
 
-BaseInterAppStream::BaseInterAppStream(const SoString &specifier, bool sharedName)
+BaseInterAppStream::BaseInterAppStream(const SoString &specifier, NameScope scope)
     : m_specifier(specifier)
-    , m_prefix(sharedName ? sharedPrefix.toByteArray() : userPrefix())
-    , m_sharedName(sharedName)
+    , m_prefix(scope == SharedName ? sharedPrefix.toByteArray() : userPrefix())
+    , m_sharedName(scope == SharedName)
 {
 }
 

@@ -14,7 +14,7 @@ namespace ScObjects {
 //
 // Mailslot names are a prefix followed by a specifier. The prefix is
 // private to the user ("\\.\mailslot\velmor\", the user identity and "\"),
-// or, for a stream built with sharedName, the prefix shared by all users.
+// or, for a stream built with SharedName, the prefix shared by all users.
 class BaseInterAppStream : public SoLockable
 {
 public:
@@ -22,7 +22,8 @@ public:
     // The per-user prefix, with this user's "UserID" identity.
     static SoString userPrefix();
 
-    BaseInterAppStream(const SoString &specifier, bool sharedName);
+    enum NameScope { PerUserName, SharedName };
+    BaseInterAppStream(const SoString &specifier, NameScope scope);
     virtual ~BaseInterAppStream();
 
     BaseInterAppStream(const BaseInterAppStream &) = delete;

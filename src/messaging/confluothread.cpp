@@ -54,7 +54,7 @@ ConfluoThread::~ConfluoThread()
 
 SoString ConfluoThread::controlSpecifier(const SoString &specifier)
 {
-    Confluo::Specifier parts(specifier, true);
+    Confluo::Specifier parts(specifier, Confluo::Specifier::ForResolution);
     if (!parts.isValid())
         return {};
     parts.setSuffix("thread");

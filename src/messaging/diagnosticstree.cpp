@@ -2,11 +2,11 @@
 
 namespace ScObjects {
 
-void DiagnosticsTree::addNode(const SoString &path, bool hasChildren, QByteArrayView label, QByteArrayView value)
+void DiagnosticsTree::addNode(const SoString &path, NodeKind kind, QByteArrayView label, QByteArrayView value)
 {
     if (value.endsWith('\n'))
         value.chop(1);
-    m_text.append(path).append(';').append(hasChildren ? '1' : '0').append(';').append(label).append(';');
+    m_text.append(path).append(';').append(kind == Branch ? '1' : '0').append(';').append(label).append(';');
     for (const char ch : value) {
         if (ch == '\n')
             m_text.append("\\n");

@@ -28,7 +28,8 @@ public:
     // line feeds inside it are written as "\n", so that every node stays one
     // line; other bytes are written as they are (a semicolon in a value cuts
     // it short when the text is read back).
-    void addNode(const SoString &path, bool hasChildren, QByteArrayView label, QByteArrayView value);
+    enum NodeKind { Leaf, Branch };
+    void addNode(const SoString &path, NodeKind kind, QByteArrayView label, QByteArrayView value);
 
     const SoString &text() const { return m_text; }
 

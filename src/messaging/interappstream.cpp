@@ -26,25 +26,25 @@ std::unique_ptr<InterAppStream> InterAppStream::openOwnStream(const SoString &sp
 {
     if (specifier.isEmpty())
         return nullptr;
-    auto stream = std::make_unique<InterAppStream>(specifier, false);
+    auto stream = std::make_unique<InterAppStream>(specifier, BaseInterAppStream::PerUserName);
     if (stream->isOpen())
         return stream;
     // Keep the specifier's letter case; only the instance is put in.
-    Confluo::Specifier numbered(specifier, true);
+    Confluo::Specifier numbered(specifier, Confluo::Specifier::ForResolution);
     if (!numbered.isValid() || !numbered.instance().isEmpty())
         return nullptr;
     for (int instance = 1; instance <= maxInstances; ++instance) {
         numbered.setInstance(QByteArray::number(instance));
-        stream = std::make_unique<InterAppStream>(numbered.toString(), false);
+        stream = std::make_unique<InterAppStream>(numbered.toString(), BaseInterAppStream::PerUserName);
         if (stream->isOpen())
             return stream;
     }
     return nullptr;
 }
 
-bool InterAppStream::probe(const SoString &specifier, bool sharedName)
+bool InterAppStream::probe(const SoString &specifier, NameScope scope)
 {
-    const InterAppStream stream(specifier, sharedName);
+    const InterAppStream stream(specifier, scope);
     return stream.isOpen();
 }
 
@@ -56,7 +56,7 @@ InterAppStream *InterAppStream::defaultStream()
         const SoString specifier = defaultSpecifier.toByteArray();
         state.stream = openOwnStream(specifier);
         if (!state.stream) // every instance taken: a closed stream, as for any taken name
-            state.stream = std::make_unique<InterAppStream>(specifier, false);
+            state.stream = std::make_unique<InterAppStream>(specifier, BaseInterAppStream::PerUserName);
     }
     return state.stream.get();
 }

@@ -23,7 +23,7 @@ public:
 
     // True when no process owns the specifier's mailslot, that is, when the
     // application of that specifier is not running.
-    static bool probe(const SoString &specifier, bool sharedName);
+    static bool probe(const SoString &specifier, NameScope scope);
 
     // The process's stream for messages that belong to no context, opened
     // on first use for "interappstream-1.0" (with an instance when that is

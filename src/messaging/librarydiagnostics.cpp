@@ -29,19 +29,19 @@ QList<const Confluo::Message *> pointers(const std::vector<ConfluoData::MessageQ
 void addContext(DiagnosticsTree &tree, ConfluoContext &context)
 {
     const SoString path = "/instances/context";
-    tree.addNode(path, true, "Info", context.specifier());
+    tree.addNode(path, DiagnosticsTree::Branch, "Info", context.specifier());
     const bool setUp = context.isSetUp();
-    tree.addNode(path + "/name", false, "Name", context.specifier());
-    tree.addNode(path + "/status", false, "Status", setUp ? "set up" : "setting up");
-    tree.addNode(path + "/group", false, "Group", "");
-    tree.addNode(path + "/path", false, "Path", ConfluoConnector::current()->getAppPath(context.specifier()));
-    tree.addNode(path + "/version", false, "Version", LibraryVersion);
-    tree.addNode(path + "/build", false, "Build", QT_VERSION_STR);
-    tree.addNode(path + "/nextsnr", false, "Next serial number",
+    tree.addNode(path + "/name", DiagnosticsTree::Leaf, "Name", context.specifier());
+    tree.addNode(path + "/status", DiagnosticsTree::Leaf, "Status", setUp ? "set up" : "setting up");
+    tree.addNode(path + "/group", DiagnosticsTree::Leaf, "Group", "");
+    tree.addNode(path + "/path", DiagnosticsTree::Leaf, "Path", ConfluoConnector::current()->getAppPath(context.specifier()));
+    tree.addNode(path + "/version", DiagnosticsTree::Leaf, "Version", LibraryVersion);
+    tree.addNode(path + "/build", DiagnosticsTree::Leaf, "Build", QT_VERSION_STR);
+    tree.addNode(path + "/nextsnr", DiagnosticsTree::Leaf, "Next serial number",
                  QByteArray::number(ConfluoData::MessageGlobals::instance().lastSerialNumber()));
-    tree.addNode(path + "/logging", false, "Logging:",
+    tree.addNode(path + "/logging", DiagnosticsTree::Leaf, "Logging:",
                  QLoggingCategory("dravia.messaging").isDebugEnabled() ? "ON" : "OFF");
-    tree.addNode(path + "/now", false, "Now", formatTime(Clock::now()));
+    tree.addNode(path + "/now", DiagnosticsTree::Leaf, "Now", formatTime(Clock::now()));
 
     MessageDiagnostics::addSettings(tree, path);
     const SoString queues = path + "/messages";
@@ -51,12 +51,12 @@ void addContext(DiagnosticsTree &tree, ConfluoContext &context)
                                  pointers(context.data().outgoing.snapshot()));
 
     const auto handlers = context.handlers().entries();
-    tree.addNode(path + "/handler", !handlers.isEmpty(), "Handler", QByteArray::number(handlers.size()));
+    tree.addNode(path + "/handler", handlers.isEmpty() ? DiagnosticsTree::Leaf : DiagnosticsTree::Branch, "Handler", QByteArray::number(handlers.size()));
     for (const auto &entry : handlers) {
         const SoString scope = entry.serial == Confluo::HandlerRegistry::AnySerial
             ? SoString("for all messages")
             : "for only msg #" + QByteArray::number(entry.serial);
-        tree.addNode(path + "/handler/" + entry.type, false, entry.type, scope);
+        tree.addNode(path + "/handler/" + entry.type, DiagnosticsTree::Leaf, entry.type, scope);
     }
 }
 
@@ -65,10 +65,10 @@ void addPings(DiagnosticsTree &tree, const ConfluoThread *thread)
 {
     const ControlPing::AskRecord asked = ControlPing::lastAsk();
     const ConfluoThread::PingData answered = thread ? thread->pingData() : ConfluoThread::PingData();
-    tree.addNode("/thread/ping", true, "Ping",
+    tree.addNode("/thread/ping", DiagnosticsTree::Branch, "Ping",
                  SoString(QByteArray::number(asked.count) + " asked, " + QByteArray::number(answered.answered)
                           + " answered"));
-    tree.addNode("/thread/ping/timeout", false, "Timeout",
+    tree.addNode("/thread/ping/timeout", DiagnosticsTree::Leaf, "Timeout",
                  asked.sentAt ? "in " + QByteArray::number(asked.waitSeconds) + " secs at " + formatTime(asked.sentAt)
                               : SoString("undefined"));
     if (asked.sentAt) {
@@ -76,57 +76,57 @@ void addPings(DiagnosticsTree &tree, const ConfluoThread *thread)
         const SoString outcome = asked.answer.isEmpty() ? SoString("no answer")
             : asked.roundTripMs < 0                      ? asked.answer
                                     : SoString(asked.answer + " in " + QByteArray::number(asked.roundTripMs) + "ms");
-        tree.addNode("/thread/ping/asked", false, "Last asked", SoString(asked.key + " of " + asked.target + ": " + outcome));
+        tree.addNode("/thread/ping/asked", DiagnosticsTree::Leaf, "Last asked", SoString(asked.key + " of " + asked.target + ": " + outcome));
     }
     if (answered.lastAt)
-        tree.addNode("/thread/ping/answered", false, "Last answered",
+        tree.addNode("/thread/ping/answered", DiagnosticsTree::Leaf, "Last answered",
                      SoString(answered.lastKey + " for " + answered.lastAsker + " at " + formatTime(answered.lastAt)));
 }
 
 void addThread(DiagnosticsTree &tree)
 {
     const auto thread = ConfluoThread::processThread();
-    tree.addNode("/thread", true, "Thread", thread ? thread->ownSpecifier() : SoString("undefined"));
+    tree.addNode("/thread", DiagnosticsTree::Branch, "Thread", thread ? thread->ownSpecifier() : SoString("undefined"));
     const qint64 ago = thread ? thread->lastPumpAgo() : -1;
-    tree.addNode("/thread/avgpump", false, "Avg. pump interval",
+    tree.addNode("/thread/avgpump", DiagnosticsTree::Leaf, "Avg. pump interval",
                  thread ? SoString(QByteArray::number(thread->averagePumpInterval()) + "ms") : SoString("undefined"));
-    tree.addNode("/thread/lastpump", false, "Last pump", ago >= 0 ? SoString(QByteArray::number(ago) + "ms ago") : SoString("undefined"));
+    tree.addNode("/thread/lastpump", DiagnosticsTree::Leaf, "Last pump", ago >= 0 ? SoString(QByteArray::number(ago) + "ms ago") : SoString("undefined"));
     addPings(tree, thread.get());
-    tree.addNode("/thread/msghandler", false, "Handler", thread ? "installed" : "undefined");
-    tree.addNode("/thread/processed", false, "Processed messages", QByteArray::number(processedCount()));
+    tree.addNode("/thread/msghandler", DiagnosticsTree::Leaf, "Handler", thread ? "installed" : "undefined");
+    tree.addNode("/thread/processed", DiagnosticsTree::Leaf, "Processed messages", QByteArray::number(processedCount()));
     const auto values = ConfluoData::ThreadValues::instance().all();
     for (auto it = values.begin(); it != values.end(); ++it)
-        tree.addNode("/thread/value", false, it.key(), it.value());
+        tree.addNode("/thread/value", DiagnosticsTree::Leaf, it.key(), it.value());
 }
 
 void addTargets(DiagnosticsTree &tree)
 {
     const auto connector = ConfluoConnector::current();
     const auto records = connector->appInfos();
-    tree.addNode("/targets", true, "Targets", "");
-    tree.addNode("/targets/connector", false, "Connector", connector->name());
-    tree.addNode("/targets/installed", false, "Installed", QByteArray::number(records.size()));
+    tree.addNode("/targets", DiagnosticsTree::Branch, "Targets", "");
+    tree.addNode("/targets/connector", DiagnosticsTree::Leaf, "Connector", connector->name());
+    tree.addNode("/targets/installed", DiagnosticsTree::Leaf, "Installed", QByteArray::number(records.size()));
     qsizetype running = 0;
     for (const auto &record : records) {
         const bool runs = connector->isRunning(record.specifier);
         running += runs;
         const SoString path = "/targets/" + record.specifier;
-        tree.addNode(path, true, record.specifier, "");
-        tree.addNode(path + "/displayname", false, "Display Name", record.value("DisplayName"));
-        tree.addNode(path + "/authentication", false, "MsgAuthentication", record.value("MessageAuthentication"));
-        tree.addNode(path + "/digest", false, "MsgDigest", record.value("MessageDigest"));
-        tree.addNode(path + "/sntk", false, "SNTK", record.value("SupportsSNTK"));
-        tree.addNode(path + "/bundleid", false, "BundleID", record.value("BundleIdentifier"));
-        tree.addNode(path + "/status", false, "Status", runs ? SoString("running") : SoString("(not running)"));
-        tree.addNode(path + "/exename", false, "ExeName", record.value("ExecutablePath"));
-        tree.addNode(path + "/group", false, "Group", record.groups.join(','));
-        tree.addNode(path + "/path", false, "Path", record.value("Path"));
+        tree.addNode(path, DiagnosticsTree::Branch, record.specifier, "");
+        tree.addNode(path + "/displayname", DiagnosticsTree::Leaf, "Display Name", record.value("DisplayName"));
+        tree.addNode(path + "/authentication", DiagnosticsTree::Leaf, "MsgAuthentication", record.value("MessageAuthentication"));
+        tree.addNode(path + "/digest", DiagnosticsTree::Leaf, "MsgDigest", record.value("MessageDigest"));
+        tree.addNode(path + "/sntk", DiagnosticsTree::Leaf, "SNTK", record.value("SupportsSNTK"));
+        tree.addNode(path + "/bundleid", DiagnosticsTree::Leaf, "BundleID", record.value("BundleIdentifier"));
+        tree.addNode(path + "/status", DiagnosticsTree::Leaf, "Status", runs ? SoString("running") : SoString("(not running)"));
+        tree.addNode(path + "/exename", DiagnosticsTree::Leaf, "ExeName", record.value("ExecutablePath"));
+        tree.addNode(path + "/group", DiagnosticsTree::Leaf, "Group", record.groups.join(','));
+        tree.addNode(path + "/path", DiagnosticsTree::Leaf, "Path", record.value("Path"));
     }
-    tree.addNode("/targets/running", false, "Running", QByteArray::number(running));
+    tree.addNode("/targets/running", DiagnosticsTree::Leaf, "Running", QByteArray::number(running));
     const auto groups = connector->groups();
-    tree.addNode("/targets/groups", !groups.isEmpty(), "Groups", groups.isEmpty() ? "(no groups defined)" : "");
+    tree.addNode("/targets/groups", groups.isEmpty() ? DiagnosticsTree::Leaf : DiagnosticsTree::Branch, "Groups", groups.isEmpty() ? "(no groups defined)" : "");
     for (const auto &group : groups)
-        tree.addNode("/targets/groups/" + group.name, false, SoString(group.name + ' ' + group.version), group.members.join(','));
+        tree.addNode("/targets/groups/" + group.name, DiagnosticsTree::Leaf, SoString(group.name + ' ' + group.version), group.members.join(','));
 }
 
 } // namespace
@@ -135,12 +135,12 @@ DiagnosticsTree tree()
 {
     DiagnosticsTree tree;
     const auto contexts = ConfluoContext::all();
-    tree.addNode("/instances", !contexts.isEmpty(), "Instances", QByteArray::number(contexts.size()));
+    tree.addNode("/instances", contexts.isEmpty() ? DiagnosticsTree::Leaf : DiagnosticsTree::Branch, "Instances", QByteArray::number(contexts.size()));
     for (const auto &context : contexts)
         addContext(tree, *context);
     addThread(tree);
     addTargets(tree);
-    tree.addNode("/log", false, "Log", "");
+    tree.addNode("/log", DiagnosticsTree::Leaf, "Log", "");
     return tree;
 }
 

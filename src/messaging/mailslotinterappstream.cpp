@@ -4,8 +4,8 @@
 
 namespace ScObjects {
 
-MailslotInterAppStream::MailslotInterAppStream(const SoString &specifier, bool sharedName)
-    : BaseInterAppStream(specifier, sharedName)
+MailslotInterAppStream::MailslotInterAppStream(const SoString &specifier, NameScope scope)
+    : BaseInterAppStream(specifier, scope)
 {
     m_mailslot.create(mailslotName(specifier));
 }

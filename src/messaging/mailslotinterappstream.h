@@ -10,7 +10,7 @@ namespace ScObjects {
 class MailslotInterAppStream : public BaseInterAppStream
 {
 public:
-    MailslotInterAppStream(const SoString &specifier, bool sharedName);
+    MailslotInterAppStream(const SoString &specifier, NameScope scope);
     ~MailslotInterAppStream() override;
 
     // The largest text that one write carries.

@@ -38,7 +38,7 @@ bool dispatch(ConfluoContext &context, Message &message)
         return true;
     if (ConfluoData::MessageGlobals::instance().verifyDigests() && message.hasNoValidDigest()) {
         qCWarning(lcMessaging) << SendError::Rejected << message.sender;
-        sendError(message, SendError::Rejected, SendError::RejectedCode, false);
+        sendError(message, SendError::Rejected, SendError::RejectedCode, Confluo::ErrorReply::ThroughSendPath);
         return false;
     }
     HandlerRegistry &handlers = context.handlers();

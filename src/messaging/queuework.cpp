@@ -110,7 +110,7 @@ void retryOutgoing(ConfluoContext &context)
                 continue;
             }
             if (written == InterAppStream::WriteResult::TooLarge) {
-                Confluo::sendError(*message, Confluo::SendError::TooLarge, Confluo::SendError::SendPathCode, true);
+                Confluo::sendError(*message, Confluo::SendError::TooLarge, Confluo::SendError::SendPathCode, Confluo::ErrorReply::IntoLocalQueue);
                 continue;
             }
             failed.insert(target);

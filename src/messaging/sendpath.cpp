@@ -50,7 +50,7 @@ void deliverLocally(ConfluoContext &target, const Message &message)
     if (const auto senderContext = ConfluoContext::find(message.sender))
         senderContext->data().incoming.append(std::move(received));
     else
-        send(*received, false, 0, {});
+        send(*received, Launch::Never, 0, {});
 }
 
 void queueTimeoutWatch(ConfluoContext &context, const Message &message)
@@ -111,7 +111,7 @@ bool launchUnlessRunning(const Message &message, const SoString &launchParams)
     CONFLUO_TRACE("LAUNCHING TARGET", message);
     if (connector->launchTarget(message.target, launchParams, false))
         return true;
-    sendError(message, SendError::NotLaunched, SendError::SendPathCode, true);
+    sendError(message, SendError::NotLaunched, SendError::SendPathCode, Confluo::ErrorReply::IntoLocalQueue);
     return false;
 }
 
@@ -147,7 +147,7 @@ std::shared_ptr<ConfluoContext> contextForSender(const SoString &sender)
     return ConfluoContext::current();
 }
 
-bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &launchParams)
+bool send(Message &message, Launch launch, int waitSeconds, const SoString &launchParams)
 {
     const auto context = contextForSender(message.sender);
     SoString text;
@@ -157,7 +157,7 @@ bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &l
             return true;
     }
     if (!Specifier(message.target).isValid()) {
-        sendError(message, SendError::InvalidSpecifier, SendError::SendPathCode, true);
+        sendError(message, SendError::InvalidSpecifier, SendError::SendPathCode, Confluo::ErrorReply::IntoLocalQueue);
         return false;
     }
     {
@@ -178,7 +178,7 @@ bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &l
         }
         if (!message.toText(&text)) {
             qCWarning(lcMessaging) << SendError::CannotStream;
-            sendError(message, SendError::CannotStream, SendError::SendPathCode, true);
+            sendError(message, SendError::CannotStream, SendError::SendPathCode, Confluo::ErrorReply::IntoLocalQueue);
             return false;
         }
     }
@@ -193,11 +193,11 @@ bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &l
         deliverLocally(*local, snapshot);
     } else if (route == Route::TooLarge) {
         qCWarning(lcMessaging) << SendError::TooLarge << text.size() << "bytes for" << snapshot.target;
-        sendError(snapshot, SendError::TooLarge, SendError::SendPathCode, true);
+        sendError(snapshot, SendError::TooLarge, SendError::SendPathCode, Confluo::ErrorReply::IntoLocalQueue);
         return false;
     } else if (route == Route::NotRunning) {
-        if (!allowLaunch) {
-            sendError(snapshot, SendError::LaunchingSuppressed, SendError::SendPathCode, true);
+        if (launch == Launch::Never) {
+            sendError(snapshot, SendError::LaunchingSuppressed, SendError::SendPathCode, Confluo::ErrorReply::IntoLocalQueue);
             return false;
         }
         if (!launchUnlessRunning(snapshot, launchParams))
@@ -205,7 +205,7 @@ bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &l
         if (!context)
             return false;
         context->data().outgoing.append(std::make_unique<Message>(snapshot));
-    } else if (route == Route::Queued && allowLaunch && !launchUnlessRunning(snapshot, launchParams)) {
+    } else if (route == Route::Queued && launch == Launch::IfNotRunning && !launchUnlessRunning(snapshot, launchParams)) {
         // Queued behind messages for a target that has ended since: it is
         // started again, and when that fails this message goes no further.
         context->data().outgoing.take(snapshot.serialNumber);
@@ -235,7 +235,7 @@ bool sendStatus(const Message &message, QByteArrayView statusWord, const StatusR
     auto reply = makeStatusReply(message, statusWord, content, context->specifier(), context->serials());
     if (!reply)
         return true;
-    return send(*reply, false, 0, {});
+    return send(*reply, Launch::Never, 0, {});
 }
 
 bool sendResult(const Message &message, const SoString &text)
@@ -243,7 +243,7 @@ bool sendResult(const Message &message, const SoString &text)
     return sendStatus(message, MessageType::Result, {text, 0});
 }
 
-bool sendError(const Message &message, QByteArrayView text, quint32 code, bool deliverLocally)
+bool sendError(const Message &message, QByteArrayView text, quint32 code, ErrorReply delivery)
 {
     Message asked = message;
     {
@@ -268,13 +268,13 @@ bool sendError(const Message &message, QByteArrayView text, quint32 code, bool d
                                  context ? context->serials() : fallback);
     if (!reply)
         return false;
-    if (deliverLocally) {
+    if (delivery == ErrorReply::IntoLocalQueue) {
         if (const auto local = ConfluoContext::find(reply->target)) {
             local->data().incoming.append(std::move(reply));
             return true;
         }
     }
-    return send(*reply, false, 0, {});
+    return send(*reply, Launch::Never, 0, {});
 }
 
 } // namespace ScObjects::Confluo

@@ -32,23 +32,26 @@ inline constexpr QByteArrayView DetectorTarget = "TARGET";
 // delivered inside the process when the target is a context here, written
 // into the target's mailslot when nothing for it waits, or queued for the
 // messaging thread: behind the messages that wait for the same target, when
-// the target has no room now, or, when it is not running and allowLaunch is
-// set, while it is started. A text larger than the transport carries fails
+// the target has no room now, or, when it is not running and launch is
+// IfNotRunning, while it is started. A text larger than the transport carries fails
 // at once. The
 // message is numbered, stamped and given its sender in place. With
 // waitSeconds above 0 it then pumps until every handler registered for its
 // serial number has run. False when it could be neither delivered nor
 // queued (an "Error" reply then says why) or when the wait ran out.
-bool send(Message &message, bool allowLaunch, int waitSeconds, const SoString &launchParams);
+// Whether send() may start a target that is not running.
+enum class Launch { Never, IfNotRunning };
+bool send(Message &message, Launch launch, int waitSeconds, const SoString &launchParams);
 
 // The status replies of a message, each sent through send().
 // Nothing is sent, with success, when the request did not ask for it.
 bool sendStatus(const Message &message, QByteArrayView statusWord, const StatusReplyContent &content = {});
 bool sendResult(const Message &message, const SoString &text);
 // Sends an "Error" whatever the request asked for, so that a failure is
-// never lost; with deliverLocally, a reply to a context of this process
+// never lost; with IntoLocalQueue, a reply to a context of this process
 // goes straight into its incoming queue.
-bool sendError(const Message &message, QByteArrayView text, quint32 code, bool deliverLocally);
+enum class ErrorReply { ThroughSendPath, IntoLocalQueue };
+bool sendError(const Message &message, QByteArrayView text, quint32 code, ErrorReply delivery);
 
 // The context that sends a message from that sender: its registered
 // context, else the current one.

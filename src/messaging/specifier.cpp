@@ -20,11 +20,11 @@ bool isDigit(char ch)
 
 } // namespace
 
-Specifier::Specifier(QByteArrayView text, bool forResolution)
+Specifier::Specifier(QByteArrayView text, Use use)
 {
     if (text.size() > maxLength)
         return;
-    const SoString folded = forResolution ? text.toByteArray() : text.toByteArray().toLower();
+    const SoString folded = use == ForResolution ? text.toByteArray() : text.toByteArray().toLower();
     qsizetype pos = 0;
     m_application = takeUntil(folded, pos, "-#_");
     if (pos < folded.size() && folded[pos] == '_') {

@@ -15,7 +15,9 @@ public:
     static constexpr qsizetype maxLength = 255;
 
     Specifier() = default;
-    explicit Specifier(QByteArrayView text, bool forResolution = false);
+    // For resolution, the text keeps its case.
+    enum Use { ForNaming, ForResolution };
+    explicit Specifier(QByteArrayView text, Use use = ForNaming);
 
     bool isValid() const { return !m_application.isEmpty(); }
 

@@ -123,8 +123,10 @@ KeyState createKey(const QString &path, SecretKey &key)
     return KeyState::Unusable;
 }
 
-// The user's key; made when it is missing and create is set.
-bool loadKey(SecretKey &key, bool create)
+enum class KeyAccess { ExistingOnly, CreateIfMissing };
+
+// The user's key; made when it is missing and access allows it.
+bool loadKey(SecretKey &key, KeyAccess access)
 {
     if (!sodiumReady()) {
         complain(QStringLiteral("the crypto library cannot be started"));
@@ -132,7 +134,7 @@ bool loadKey(SecretKey &key, bool create)
     }
     const QString path = keyFilePath();
     KeyState state = readKey(QFile::encodeName(path), key);
-    if (state == KeyState::Missing && create)
+    if (state == KeyState::Missing && access == KeyAccess::CreateIfMissing)
         state = createKey(path, key);
     if (state == KeyState::Unusable)
         complain(QStringLiteral("the key file %1 cannot be used").arg(path));
@@ -144,7 +146,7 @@ bool loadKey(SecretKey &key, bool create)
 QByteArray protectText(const QString &text)
 {
     SecretKey key;
-    if (!loadKey(key, true))
+    if (!loadKey(key, KeyAccess::CreateIfMissing))
         return QByteArray();
     QByteArray plain(text.size() * 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -171,7 +173,7 @@ QString unprotectText(const QByteArray &blob)
     if (blob.size() < HeaderBytes + TagBytes || blob.at(0) != BlobFormat)
         return QString();
     SecretKey key;
-    if (!loadKey(key, false))
+    if (!loadKey(key, KeyAccess::ExistingOnly))
         return QString();
     const auto *in = reinterpret_cast<const unsigned char *>(blob.constData());
     QByteArray plain(blob.size() - HeaderBytes - TagBytes, Qt::Uninitialized);

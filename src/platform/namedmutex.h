@@ -15,9 +15,10 @@ namespace Platform {
 class NamedMutex
 {
 public:
-    // Creates or opens the mutex; with initiallyOwned it also tries to take
-    // it (see isOwned()).
-    explicit NamedMutex(const QString &name, bool initiallyOwned = false);
+    enum Ownership { OpenOnly, TryToOwn };
+    // Creates or opens the mutex; with TryToOwn it also tries to take it
+    // (see isOwned()).
+    explicit NamedMutex(const QString &name, Ownership ownership = OpenOnly);
     ~NamedMutex();
 
     NamedMutex(const NamedMutex &) = delete;

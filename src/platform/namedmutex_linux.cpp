@@ -67,7 +67,7 @@ QString NamedMutex::lockFilePath(const QString &name)
         + QString::fromLatin1(digest) + QLatin1String(".lock");
 }
 
-NamedMutex::NamedMutex(const QString &name, bool initiallyOwned)
+NamedMutex::NamedMutex(const QString &name, Ownership ownership)
 {
     const QString path = lockFilePath(name);
     {
@@ -83,7 +83,7 @@ NamedMutex::NamedMutex(const QString &name, bool initiallyOwned)
             }
         }
     }
-    if (initiallyOwned)
+    if (ownership == TryToOwn)
         tryLock();
 }
 

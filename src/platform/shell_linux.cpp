@@ -28,7 +28,7 @@ bool open(const QString &target, const QStringList &parameters)
 
 bool runHidden(const QString &program, const QStringList &arguments)
 {
-    return Process::startDetached({program, arguments, QString(), false, true}).isValid();
+    return Process::startDetached({.program = program, .arguments = arguments, .hidden = true}).isValid();
 }
 
 } // namespace Platform::Shell

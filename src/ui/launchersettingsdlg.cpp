@@ -17,7 +17,7 @@ const QString QuickLaunchAppKey = QStringLiteral("QuickLaunchApp");
 } // namespace
 
 LauncherSettingsDlg::LauncherSettingsDlg(QWidget *parent, int choice)
-    : PtCustomDialog(parent, QStringLiteral("LauncherSettingsDlg"), true, NoMinimizeBox)
+    : PtCustomDialog(parent, QStringLiteral("LauncherSettingsDlg"), Modal, NoMinimizeBox)
     , m_group(new QButtonGroup(this))
 {
     setWindowTitle(ZStringToQString("$$$/LauncherWindow/LaunchPreferences=Launch Preferences"));

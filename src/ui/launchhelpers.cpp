@@ -73,8 +73,9 @@ void showBrowserError(QWidget *widget)
 
 } // namespace
 
-bool OpenUrl(QWidget *widget, const QString &url, bool showError)
+bool OpenUrl(QWidget *widget, const QString &url, UrlFailure failure)
 {
+    const bool showError = failure == UrlFailure::Reported;
     QCoreApplication::processEvents();
     const Platform::ProcessStart command = Platform::Shell::openCommand(url);
     // Watched to its end, so that an opener that starts but fails (no
@@ -129,7 +130,7 @@ void LaunchInspirationBrowser(QWidget *widget, bool premium)
                          "installed. Would you like to install it now?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes)
-        OpenUrl(MainWindow(), InspirationBrowserDownloadUrl(), false);
+        OpenUrl(MainWindow(), InspirationBrowserDownloadUrl(), UrlFailure::Silent);
 }
 
 void ShowMissingFilesMessage(QWidget *parent)

@@ -13,11 +13,14 @@ void ShowLaunchError(QWidget *parentWindow, SuiteApplication application);
 // The message shown when files of the installation are missing.
 void ShowMissingFilesMessage(QWidget *parent);
 
-// Opens a URL with the desktop's handler; on failure, with showError set,
-// a warning box on widget says so. False when the handler could not be
+// Whether a URL that cannot be opened is reported to the user.
+enum class UrlFailure { Silent, Reported };
+
+// Opens a URL with the desktop's handler; on failure, with Reported, a
+// warning box on widget says so. False when the handler could not be
 // started; a handler that starts and then fails is reported when it ends,
 // without waiting for it here.
-bool OpenUrl(QWidget *widget, const QString &url, bool showError);
+bool OpenUrl(QWidget *widget, const QString &url, UrlFailure failure);
 
 // The Inspiration Browser's program, under the program-files folder.
 QString InspirationBrowserPath();

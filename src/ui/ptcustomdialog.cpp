@@ -24,12 +24,12 @@ bool usesNativeFrame(PtCustomDialog::Options options)
 const QColor PtCustomDialog::BackgroundColour(110, 110, 110);
 const QColor PtCustomDialog::TextColour(255, 255, 255);
 
-PtCustomDialog::PtCustomDialog(QWidget *parent, const QString &objectName, bool modal, Options options)
+PtCustomDialog::PtCustomDialog(QWidget *parent, const QString &objectName, Modality modality, Options options)
     : QDialog(parent, usesNativeFrame(options) ? Qt::WindowFlags() : Qt::FramelessWindowHint)
     , m_nativeFrame(usesNativeFrame(options))
 {
     setObjectName(objectName);
-    setModal(modal);
+    setModal(modality == Modal);
     if (options & DeleteOnClose)
         setAttribute(Qt::WA_DeleteOnClose);
     if (options & NoMinimizeBox)
@@ -56,8 +56,8 @@ PtCustomDialog::PtCustomDialog(QWidget *parent, const QString &objectName, bool 
         m_title = new TitleWidget(
             frame, caption, this, QStringLiteral("dialog.title.widget"), -1, options & HideCloseButton);
         m_title->installEventFilter(this);
-        m_left = new SideWidget(frame, true, this, QStringLiteral("sideWidget"));
-        m_right = new SideWidget(frame, false, this, QStringLiteral("sideWidget"));
+        m_left = new SideWidget(frame, SideWidget::Left, this, QStringLiteral("sideWidget"));
+        m_right = new SideWidget(frame, SideWidget::Right, this, QStringLiteral("sideWidget"));
         m_bottom = new BottomWidget(frame, this, QStringLiteral("bottomWidget"));
 
         auto *middle = new QHBoxLayout;

@@ -32,7 +32,8 @@ public:
     static const QColor TextColour;
 
     // Needs the chrome images (gLauncherPixmaps) unless NativeFrame is given.
-    PtCustomDialog(QWidget *parent, const QString &objectName, bool modal, Options options);
+    enum Modality { Modeless, Modal };
+    PtCustomDialog(QWidget *parent, const QString &objectName, Modality modality, Options options);
     ~PtCustomDialog() override;
 
     bool hasNativeFrame() const { return m_nativeFrame; }

@@ -29,9 +29,9 @@ void PtCustomWidgetBase::mouseReleaseEvent(QMouseEvent *)
     Q_EMIT signalMouseUp();
 }
 
-SideWidget::SideWidget(const LauncherPixmaps &frame, bool isLeft, QWidget *owner, const QString &objectName)
+SideWidget::SideWidget(const LauncherPixmaps &frame, Side side, QWidget *owner, const QString &objectName)
     : PtCustomWidgetBase(frame, owner, objectName)
-    , m_isLeft(isLeft)
+    , m_isLeft(side == Left)
 {
     setFixedWidth(frame.image(LauncherPixmaps::FrameLeft).width());
 }

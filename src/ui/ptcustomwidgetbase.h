@@ -34,7 +34,8 @@ class SideWidget : public PtCustomWidgetBase
 {
     Q_OBJECT
 public:
-    SideWidget(const LauncherPixmaps &frame, bool isLeft, QWidget *owner, const QString &objectName);
+    enum Side { Left, Right };
+    SideWidget(const LauncherPixmaps &frame, Side side, QWidget *owner, const QString &objectName);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

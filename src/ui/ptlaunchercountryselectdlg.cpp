@@ -38,7 +38,7 @@ PtLauncherCountrySelectDlg *PtLauncherCountrySelectDlg::instance()
 }
 
 PtLauncherCountrySelectDlg::PtLauncherCountrySelectDlg()
-    : PtCustomDialog(nullptr, QStringLiteral("countrySelection"), true, NoMinimizeBox)
+    : PtCustomDialog(nullptr, QStringLiteral("countrySelection"), Modal, NoMinimizeBox)
 {
     setWindowIcon(QPixmap::fromImage(gLauncherPixmaps->image(LauncherPixmaps::AppIconLarge)));
 

@@ -2,6 +2,21 @@
 
 #include <QStringList>
 
+namespace {
+
+const SuiteApplication LaunchedApplications[] = {SuiteApplication::Editor, SuiteApplication::Organizer};
+
+} // namespace
+
+const LaunchNames &LaunchNamesOf(SuiteApplication application)
+{
+    static const LaunchNames editor{"editor", "launched_editor", "WelcomeScreen_EditorSplashStatus",
+                                    "WSHostSetEditorLaunching"};
+    static const LaunchNames organizer{"organizer", "launched_organizer", "WelcomeScreen_OrganizerSplashStatus",
+                                       "WSHostSetOrganizerLaunching"};
+    return application == SuiteApplication::Organizer ? organizer : editor;
+}
+
 StatusNotification StatusNotification::parse(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(':'));
@@ -9,17 +24,19 @@ StatusNotification StatusNotification::parse(const QString &text)
     if (parts.size() != 2)
         return status;
     const QString &first = parts.at(0);
-    if (first == QLatin1String("organizer") || first == QLatin1String("editor")) {
-        status.kind = first == QLatin1String("organizer") ? OrganizerStatus : EditorStatus;
-        status.word = parts.at(1);
-    } else if (first == QLatin1String("launched_organizer")) {
-        status.kind = OrganizerLaunched;
-    } else if (first == QLatin1String("launched_editor")) {
-        status.kind = EditorLaunched;
-    } else if (first == QLatin1String("force_quit_welcome_screen")) {
-        status.kind = ForceQuit;
-    } else {
-        status.kind = Other;
+    for (const SuiteApplication application : LaunchedApplications) {
+        const LaunchNames &names = LaunchNamesOf(application);
+        status.application = application;
+        if (first == QLatin1String(names.statusWord)) {
+            status.kind = SplashStatus;
+            status.word = parts.at(1);
+            return status;
+        }
+        if (first == QLatin1String(names.launchedWord)) {
+            status.kind = Launched;
+            return status;
+        }
     }
+    status.kind = first == QLatin1String("force_quit_welcome_screen") ? ForceQuit : Other;
     return status;
 }

@@ -15,6 +15,7 @@
 #include "welcome/moviefiles.h"
 #include "welcome/ptcontentdownloadbgthread.h"
 #include "welcome/quennellog.h"
+#include "welcome/statusnotification.h"
 #include "welcome/welcomekinemocontainer.h"
 
 #include <QBoxLayout>
@@ -59,7 +60,7 @@ WelcomeWidget::WelcomeWidget(QWidget *parent, SuiteApplications *suite, const Me
     launches = new LaunchTracker(applications, this);
     connect(launches, &LaunchTracker::signalLaunching, this,
             [this](SuiteApplication application, bool launching) {
-                callMovie(launchingFunction(application), {launching});
+                callMovie(LaunchNamesOf(application).launchingFunction, {launching});
             });
     connect(launches, &LaunchTracker::signalReady, this, &WelcomeWidget::bringLauncherToFront);
     connect(launches, &LaunchTracker::signalFailed, this, [this](SuiteApplication application) {
@@ -246,15 +247,15 @@ int WelcomeWidget::quickLaunchApp() const
 
 void WelcomeWidget::slotShowWindow(bool success)
 {
+    // The stored quick launch: 1 the Organizer, 2 the Editor.
     const int quickLaunch = quickLaunchApp();
-    if (quickLaunch == 1 && !applications->isRunning(SuiteApplication::Organizer)) {
-        callMovie("WSHostSetQuickLaunchApp", {1});
-        QTimer::singleShot(0, this, &WelcomeWidget::slotKinemoRequestOrganizer);
-        launches->noteQuickLaunch(false);
-    } else if (quickLaunch == 2 && !applications->isRunning(SuiteApplication::Editor)) {
-        callMovie("WSHostSetQuickLaunchApp", {2});
-        QTimer::singleShot(0, this, &WelcomeWidget::slotKinemoRequestEditor);
-        launches->noteQuickLaunch(true);
+    if (quickLaunch == 1 || quickLaunch == 2) {
+        const SuiteApplication application = quickLaunch == 1 ? SuiteApplication::Organizer : SuiteApplication::Editor;
+        if (!applications->isRunning(application)) {
+            callMovie("WSHostSetQuickLaunchApp", {quickLaunch});
+            QTimer::singleShot(0, this, [this, application] { requestApplication(application); });
+            launches->noteQuickLaunch(application == SuiteApplication::Editor);
+        }
     }
     // The window opens in the middle of the work area.
     if (auto *frame = qobject_cast<PtLauncherCustomWindowWidget *>(window()))
@@ -301,7 +302,7 @@ void WelcomeWidget::slotShowUpdateRequiredAlert()
     box.setDefaultButton(update);
     box.exec();
     if (box.clickedButton() == update)
-        OpenUrl(window(), MakerWebSite() + QLatin1String("/go/zav_backcompatible"), true);
+        OpenUrl(window(), MakerWebSite() + QLatin1String("/go/zav_backcompatible"), UrlFailure::Reported);
 }
 
 // Requests.
@@ -311,7 +312,7 @@ void WelcomeWidget::launchTarget(int code)
     launchTargetCode = code;
     const LaunchAction action = LaunchActionFor(code);
     if (action.kind == LaunchAction::WebPage) {
-        OpenUrl(this, action.url, true);
+        OpenUrl(this, action.url, UrlFailure::Reported);
         return;
     }
     if (action.kind != LaunchAction::Script)
@@ -326,13 +327,10 @@ void WelcomeWidget::launchTarget(int code)
         applications->flushOutgoing();
 }
 
-const char *WelcomeWidget::launchingFunction(SuiteApplication application)
+// The tile of the Editor or the Organizer: a full edit, or the catalogue.
+void WelcomeWidget::requestApplication(SuiteApplication application)
 {
-    return application == SuiteApplication::Editor ? "WSHostSetEditorLaunching" : "WSHostSetOrganizerLaunching";
-}
-
-void WelcomeWidget::requestApplication(SuiteApplication application, int code)
-{
+    const int code = application == SuiteApplication::Editor ? LaunchFullEdit : LaunchOrganize;
     if (applications->isRunning(application)) {
         applications->bringToFront(application);
         closeFrameWindow();
@@ -344,12 +342,12 @@ void WelcomeWidget::requestApplication(SuiteApplication application, int code)
 
 void WelcomeWidget::slotKinemoRequestOrganizer()
 {
-    requestApplication(SuiteApplication::Organizer, LaunchOrganize);
+    requestApplication(SuiteApplication::Organizer);
 }
 
 void WelcomeWidget::slotKinemoRequestEditor()
 {
-    requestApplication(SuiteApplication::Editor, LaunchFullEdit);
+    requestApplication(SuiteApplication::Editor);
 }
 
 void WelcomeWidget::slotKinemoRequestBackupSettings()

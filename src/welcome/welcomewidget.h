@@ -121,10 +121,8 @@ private:
     void runStartupBatch();
     void showFrameWindow();
     void closeFrameWindow();
-    void requestApplication(SuiteApplication application, int code);
+    void requestApplication(SuiteApplication application);
     void launched(SuiteApplication application);
-    // The movie function that shows or ends an application's launching state.
-    static const char *launchingFunction(SuiteApplication application);
     void logMessagePodEvent(const QString &podFileName, const QString &event);
     int quickLaunchApp() const;
 

@@ -70,11 +70,8 @@ void WelcomeWidget::notification(const QString &text)
     switch (status.kind) {
     case StatusNotification::Ignored:
         return;
-    case StatusNotification::OrganizerStatus:
-        callMovie("WelcomeScreen_OrganizerSplashStatus", {status.word});
-        return;
-    case StatusNotification::EditorStatus:
-        callMovie("WelcomeScreen_EditorSplashStatus", {status.word});
+    case StatusNotification::SplashStatus:
+        callMovie(LaunchNamesOf(status.application).splashStatusFunction, {status.word});
         return;
     case StatusNotification::ForceQuit:
         closeFrameWindow();
@@ -82,11 +79,8 @@ void WelcomeWidget::notification(const QString &text)
     case StatusNotification::Other:
         bringLauncherToFront();
         return;
-    case StatusNotification::OrganizerLaunched:
-        launched(SuiteApplication::Organizer);
-        return;
-    case StatusNotification::EditorLaunched:
-        launched(SuiteApplication::Editor);
+    case StatusNotification::Launched:
+        launched(status.application);
         return;
     }
 }

@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString caption = args.value(1);
-    say(IsAnotherInstanceRunning(caption.toUtf8(), "zavlauncher", false) ? "other" : "owner");
+    say(IsAnotherInstanceRunning(caption.toUtf8(), "zavlauncher", Activation::None) ? "other" : "owner");
 
     QWidget window;
     window.setWindowTitle(args.value(2));

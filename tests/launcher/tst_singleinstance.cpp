@@ -85,7 +85,7 @@ void tst_SingleInstance::runningInstanceComesForward()
     auto *first = m_processes.emplace_back(new QProcess);
     QVERIFY(start(*first));
 
-    QVERIFY(CheckAlreadyRunning(m_caption.toUtf8(), "zavlauncher", true));
+    QVERIFY(CheckAlreadyRunning(m_caption.toUtf8(), "zavlauncher", Activation::BringForward));
     QVERIFY(waitForLine(*first, "restored"));
     QVERIFY(debugLog().contains("EnumWindowsProc: found window\n"));
     QVERIFY(!IsPreviousInstanceClosing(m_caption));
@@ -97,10 +97,10 @@ void tst_SingleInstance::abandonedMutexLetsANewOneStart()
 {
     auto *first = m_processes.emplace_back(new QProcess);
     QVERIFY(start(*first));
-    QVERIFY(IsAnotherInstanceRunning(m_caption.toUtf8(), "zavlauncher", false));
+    QVERIFY(IsAnotherInstanceRunning(m_caption.toUtf8(), "zavlauncher", Activation::None));
     first->kill();
     first->waitForFinished();
-    QVERIFY(!IsAnotherInstanceRunning(m_caption.toUtf8(), "zavlauncher", false));
+    QVERIFY(!IsAnotherInstanceRunning(m_caption.toUtf8(), "zavlauncher", Activation::None));
     // From now on this process is the one running.
     auto *second = m_processes.emplace_back(new QProcess);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

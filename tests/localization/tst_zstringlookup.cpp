@@ -100,14 +100,14 @@ void tst_ZStringLookup::positionalArgumentsAfterLookup()
 void tst_ZStringLookup::loadSkipsEnglishUnlessForced()
 {
     const QString missing = m_root.filePath(QStringLiteral("none/zstring.dct"));
-    QVERIFY(LoadZStringDictionary(missing, 58, false));
-    QVERIFY(!LoadZStringDictionary(missing, 58, true));
-    QVERIFY(!LoadZStringDictionary(missing, 39, false));
+    QVERIFY(LoadZStringDictionary(missing, 58, DictionaryLoad::SkipEnUs));
+    QVERIFY(!LoadZStringDictionary(missing, 58, DictionaryLoad::EvenForEnUs));
+    QVERIFY(!LoadZStringDictionary(missing, 39, DictionaryLoad::SkipEnUs));
 
     const QString path = writeFile(m_root, QStringLiteral("en.txt"), "$$$/A=English file\n");
-    QVERIFY(LoadZStringDictionary(path, 58, false));
+    QVERIFY(LoadZStringDictionary(path, 58, DictionaryLoad::SkipEnUs));
     QCOMPARE(LookupZString("$$$/A=default"), QStringLiteral("default"));
-    QVERIFY(LoadZStringDictionary(path, 58, true));
+    QVERIFY(LoadZStringDictionary(path, 58, DictionaryLoad::EvenForEnUs));
     QCOMPARE(LookupZString("$$$/A=default"), QStringLiteral("English file"));
 }
 
@@ -116,7 +116,7 @@ void tst_ZStringLookup::loadReportsBrokenContentButSucceeds()
     const QString log = m_root.filePath(QStringLiteral("debug.log"));
     qputenv("DRAVIA_DEBUG_LOG", QFile::encodeName(log));
     const QString path = writeFile(m_root, QStringLiteral("broken.txt"), "$$$/A=1\n$/B=2\n$$$/C=3\n");
-    QVERIFY(LoadZStringDictionary(path, 39, false));
+    QVERIFY(LoadZStringDictionary(path, 39, DictionaryLoad::SkipEnUs));
     QVERIFY(!TheZStringDictionary().isValid());
     QCOMPARE(LookupZString("$$$/C=x"), QStringLiteral("3"));
     QCOMPARE(LookupZString("$$$/B=fallback"), QStringLiteral("fallback"));

@@ -46,7 +46,7 @@ int sendMany(const QByteArray &target, int count)
         Confluo::Message message;
         message.target = target;
         message.body = QByteArray::number(i);
-        if (!Confluo::send(message, true, 0, "--idle"))
+        if (!Confluo::send(message, Confluo::Launch::IfNotRunning, 0, "--idle"))
             say("FAILED " + QByteArray::number(i));
         if (i % 500 == 0)
             say("QUEUED " + QByteArray::number(i));

@@ -113,7 +113,7 @@ void tst_ConfluoSend::cleanup()
 void tst_ConfluoSend::ownSpecifierIsDeliveredWithoutMailslot()
 {
     Message message = messageTo("SendTest-1.0", "hello", "Received");
-    QVERIFY(send(message, false, 0, {}));
+    QVERIFY(send(message, Confluo::Launch::Never, 0, {}));
     QVERIFY(message.serialNumber != 0);
     QCOMPARE(message.sender, QByteArray("sendtest-1.0"));
     // Nothing went through the mailslot; the copy and its receipt are queued.
@@ -150,7 +150,7 @@ void tst_ConfluoSend::sendErrors()
     QFETCH(quint32, code);
 
     Message message = messageTo(target, "body");
-    QVERIFY(!send(message, allowLaunch, 0, {}));
+    QVERIFY(!send(message, allowLaunch ? Launch::IfNotRunning : Launch::Never, 0, {}));
     // Exactly one error, back to this context, whatever the request said.
     const auto incoming = m_own->data().incoming.snapshot();
     QCOMPARE(incoming.size(), size_t(1));
@@ -163,7 +163,7 @@ void tst_ConfluoSend::sendErrors()
 void tst_ConfluoSend::emptyScriptIsNotSent()
 {
     Message message = messageTo("sendpeer-1.0", "");
-    QVERIFY(send(message, false, 0, {}));
+    QVERIFY(send(message, Confluo::Launch::Never, 0, {}));
     QVERIFY(m_peer->data().incoming.isEmpty());
     QCOMPARE(message.serialNumber, 0u);
 }
@@ -181,7 +181,7 @@ void tst_ConfluoSend::processedCancelsTimeoutWatch()
     FixedClock clock(start);
     Message message = messageTo("sendpeer-1.0", "work", "Timeout");
     message.timeout = 30;
-    QVERIFY(send(message, false, 0, {}));
+    QVERIFY(send(message, Confluo::Launch::Never, 0, {}));
     QCOMPARE(m_own->data().timeoutWatches.size(), 1);
     QVERIFY(message.request.contains("Processed"));
 
@@ -221,7 +221,7 @@ void tst_ConfluoSend::queuedMessageExpiresAfterQueueLimit()
     FixedClock clock(start);
     Message message = messageTo("idletarget-1.0", "late", request);
     message.timeout = timeout;
-    QVERIFY(send(message, true, 0, {}));
+    QVERIFY(send(message, Confluo::Launch::IfNotRunning, 0, {}));
     QCOMPARE(m_own->data().outgoing.size(), 1);
 
     clock.set(start + QueueWork::queueLimitSeconds - 1);
@@ -241,11 +241,11 @@ void tst_ConfluoSend::secondMessageQueuesBehindFirst()
 {
     Message first = messageTo("idletarget-1.0", "first");
     Message second = messageTo("idletarget-1.0", "second");
-    QVERIFY(send(first, true, 0, {}));
+    QVERIFY(send(first, Launch::IfNotRunning, 0, {}));
     // The target's mailslot now exists: the second must still wait its turn.
-    auto target = std::make_unique<InterAppStream>("idletarget-1.0", false);
+    auto target = std::make_unique<InterAppStream>("idletarget-1.0", InterAppStream::PerUserName);
     QVERIFY(target->isOpen());
-    QVERIFY(send(second, true, 0, {}));
+    QVERIFY(send(second, Launch::IfNotRunning, 0, {}));
     QVERIFY(!target->hasPending());
     QCOMPARE(typesIn(m_own->data().outgoing), (QList<QByteArray>{"Scriptane:first", "Scriptane:second"}));
 
@@ -264,7 +264,7 @@ void tst_ConfluoSend::secondMessageQueuesBehindFirst()
 void tst_ConfluoSend::statusReplyQueuesBehindWaitingMessages()
 {
     Message first = messageTo("idletarget-1.0", "first");
-    QVERIFY(send(first, true, 0, {}));
+    QVERIFY(send(first, Launch::IfNotRunning, 0, {}));
     Message asked = messageTo("sendtest-1.0", "from the target", "Received Processed");
     asked.sender = "idletarget-1.0";
     asked.serialNumber = 41;
@@ -272,7 +272,7 @@ void tst_ConfluoSend::statusReplyQueuesBehindWaitingMessages()
     QVERIFY(m_own->data().incoming.isEmpty()); // no error
     QCOMPARE(typesIn(m_own->data().outgoing), (QList<QByteArray>{"Scriptane:first", "Received:"}));
 
-    InterAppStream target("idletarget-1.0", false);
+    InterAppStream target("idletarget-1.0", InterAppStream::PerUserName);
     QueueWork::retryOutgoing(*m_own);
     QList<QByteArray> arrived;
     while (target.poll()) {
@@ -294,9 +294,9 @@ void tst_ConfluoSend::tooLargeFailsAtOnce()
     QFETCH(bool, targetRuns);
     std::unique_ptr<InterAppStream> target;
     if (targetRuns)
-        target = std::make_unique<InterAppStream>("idletarget-1.0", false);
+        target = std::make_unique<InterAppStream>("idletarget-1.0", InterAppStream::PerUserName);
     Message message = messageTo("idletarget-1.0", QByteArray(InterAppStream::maxMessageSize, 'x'));
-    QVERIFY(!send(message, true, 0, {}));
+    QVERIFY(!send(message, Confluo::Launch::IfNotRunning, 0, {}));
     // Its own error, nothing queued, nothing started.
     QVERIFY(m_own->data().outgoing.isEmpty());
     QCOMPARE(typesIn(m_own->data().incoming), QList<QByteArray>{"Error:" + SendError::TooLarge.toByteArray()});
@@ -307,8 +307,8 @@ void tst_ConfluoSend::tooLargeFailsAtOnce()
 // waits nor fails, and what waits goes out in order once it reads again.
 void tst_ConfluoSend::fullTargetKeepsMessagesQueuedInOrder()
 {
-    InterAppStream target("fulltarget-1.0", false);
-    InterAppStream filler("filler-1.0", false);
+    InterAppStream target("fulltarget-1.0", InterAppStream::PerUserName);
+    InterAppStream filler("filler-1.0", InterAppStream::PerUserName);
     int filled = 0;
     while (filled < 5000 && filler.send("fulltarget-1.0", "filler"))
         ++filled;
@@ -316,8 +316,8 @@ void tst_ConfluoSend::fullTargetKeepsMessagesQueuedInOrder()
 
     Message first = messageTo("fulltarget-1.0", "first");
     Message second = messageTo("fulltarget-1.0", "second");
-    QVERIFY(send(first, false, 0, {}));
-    QVERIFY(send(second, false, 0, {}));
+    QVERIFY(send(first, Launch::Never, 0, {}));
+    QVERIFY(send(second, Launch::Never, 0, {}));
     QVERIFY(m_own->data().incoming.isEmpty());
     QCOMPARE(typesIn(m_own->data().outgoing), (QList<QByteArray>{"Scriptane:first", "Scriptane:second"}));
     QueueWork::retryOutgoing(*m_own); // still full: both stay
@@ -346,12 +346,12 @@ void tst_ConfluoSend::queuedMessagesOfATargetCanBeDropped()
     Message first = messageTo("idletarget-1.0", "first");
     Message second = messageTo("idletarget-1.0", "second");
     Message other = messageTo("fulltarget-1.0", "other");
-    InterAppStream full("fulltarget-1.0", false);
-    InterAppStream filler("filler-1.0", false);
+    InterAppStream full("fulltarget-1.0", InterAppStream::PerUserName);
+    InterAppStream filler("filler-1.0", InterAppStream::PerUserName);
     while (filler.send("fulltarget-1.0", "filler")) { }
-    QVERIFY(send(first, true, 0, {}));
-    QVERIFY(send(second, true, 0, {}));
-    QVERIFY(send(other, false, 0, {}));
+    QVERIFY(send(first, Launch::IfNotRunning, 0, {}));
+    QVERIFY(send(second, Launch::IfNotRunning, 0, {}));
+    QVERIFY(send(other, Launch::Never, 0, {}));
     QCOMPARE(m_own->data().outgoing.removeTarget("IdleTarget-1.0"), 2);
     QCOMPARE(typesIn(m_own->data().outgoing), QList<QByteArray>{"Scriptane:other"});
 }
@@ -365,8 +365,8 @@ void tst_ConfluoSend::handlerResultGoesBack()
                            }));
     Message ok = messageTo("sendpeer-1.0", "job", "Result Error");
     Message failing = messageTo("sendpeer-1.0", "fail", "Result Error");
-    QVERIFY(send(ok, false, 0, {}));
-    QVERIFY(send(failing, false, 0, {}));
+    QVERIFY(send(ok, Launch::Never, 0, {}));
+    QVERIFY(send(failing, Launch::Never, 0, {}));
     processIncoming(*m_peer, m_peer->data().incoming.take());
     processIncoming(*m_peer, m_peer->data().incoming.take());
     const auto replies = m_own->data().incoming.snapshot();

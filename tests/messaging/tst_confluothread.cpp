@@ -93,10 +93,10 @@ void tst_ConfluoThread::launchesTargetAndDeliversOnceRunning()
         Message bye;
         bye.target = "launchpeer-1.0";
         bye.body = "quit";
-        send(bye, false, 0, {});
+        send(bye, Launch::Never, 0, {});
     });
     // Synchronous: waits for the start, then for the result.
-    QVERIFY(send(message, true, 20, {}));
+    QVERIFY(send(message, Confluo::Launch::IfNotRunning, 20, {}));
     QCOMPARE(result, QByteArray("hello across"));
     QVERIFY(m_own->data().outgoing.isEmpty());
     QVERIFY(ConfluoConnector::current()->launchedProcessId("launchpeer-1.0") > 0);
@@ -189,7 +189,7 @@ void tst_ConfluoThread::forwardReceiversRegisterThemselvesOnly()
     forged.setHeader(ControlPing::EchoRequest.toByteArray(), "FWDMESSAGES=1");
     SoString wire;
     QVERIFY(forged.toText(&wire));
-    QVERIFY(InterAppStream("forger-1.0", false).send(forged.target, wire));
+    QVERIFY(InterAppStream("forger-1.0", InterAppStream::PerUserName).send(forged.target, wire));
     QCOMPARE(ControlPing::ask("threadtest-1.0", "FWDMESSAGES", 5).text, ControlPing::Undefined.toByteArray());
 
     // A process that asks for itself is registered.
@@ -205,7 +205,7 @@ void tst_ConfluoThread::forwardReceiversRegisterThemselvesOnly()
     Message work;
     work.target = "threadtest-1.0";
     work.body = "work";
-    QVERIFY(send(work, false, 0, {}));
+    QVERIFY(send(work, Launch::Never, 0, {}));
     pumpLibrary(PumpMode::ProcessAndSend);
     QVERIFY(Forwarding::receivers(Channel::Messages).isEmpty());
     const quint64 processed = processedCount();

@@ -41,9 +41,9 @@ private Q_SLOTS:
     void lineFormat()
     {
         DiagnosticsTree tree;
-        tree.addNode("/instances", true, "Instances", "1");
-        tree.addNode("/instances/name", false, "Name", "zavlauncher-9.0\n");
-        tree.addNode("/instances/empty", false, "Empty", "");
+        tree.addNode("/instances", DiagnosticsTree::Branch, "Instances", "1");
+        tree.addNode("/instances/name", DiagnosticsTree::Leaf, "Name", "zavlauncher-9.0\n");
+        tree.addNode("/instances/empty", DiagnosticsTree::Leaf, "Empty", "");
         QCOMPARE(tree.text(), "/instances;1;Instances;1;\n"
                               "/instances/name;0;Name;zavlauncher-9.0;\n"
                               "/instances/empty;0;Empty;;\n");
@@ -75,8 +75,8 @@ private Q_SLOTS:
     void multiLineValuesStayOnOneLine()
     {
         DiagnosticsTree tree;
-        tree.addNode("/body", false, "Text", "line 1\nline 2\n");
-        tree.addNode("/after", false, "After", "x");
+        tree.addNode("/body", DiagnosticsTree::Leaf, "Text", "line 1\nline 2\n");
+        tree.addNode("/after", DiagnosticsTree::Leaf, "After", "x");
         const QList<DiagnosticsNode> nodes = DiagnosticsTree::parse(tree.text());
         QCOMPARE(nodes.size(), 2);
         QCOMPARE(nodes.at(0).value, "line 1\\nline 2");
@@ -86,11 +86,11 @@ private Q_SLOTS:
     void report()
     {
         DiagnosticsTree tree;
-        tree.addNode("/instances", true, "Instances", "1");
-        tree.addNode("/instances/context", true, "Info", "");
-        tree.addNode("/instances/context/name", false, "Name", "zavlauncher-9.0");
-        tree.addNode("/instances/context/status", false, "Status", "");
-        tree.addNode("/log", false, "Log", "");
+        tree.addNode("/instances", DiagnosticsTree::Branch, "Instances", "1");
+        tree.addNode("/instances/context", DiagnosticsTree::Branch, "Info", "");
+        tree.addNode("/instances/context/name", DiagnosticsTree::Leaf, "Name", "zavlauncher-9.0");
+        tree.addNode("/instances/context/status", DiagnosticsTree::Leaf, "Status", "");
+        tree.addNode("/log", DiagnosticsTree::Leaf, "Log", "");
         const QByteArray rule = QByteArray(22, '-') + '\n';
         QCOMPARE(ScObjects::renderDiagnosticsReport(tree.text()),
                  "Confluo Diagnostics\n" + rule

@@ -245,20 +245,20 @@ private Q_SLOTS:
     void nameIsFreeOnceClosed()
     {
         {
-            const InterAppStream first("closing-1.0", false);
+            const InterAppStream first("closing-1.0", InterAppStream::PerUserName);
             QVERIFY(first.isOpen());
-            QVERIFY(!InterAppStream::probe("closing-1.0", false));
+            QVERIFY(!InterAppStream::probe("closing-1.0", InterAppStream::PerUserName));
         }
-        QVERIFY(InterAppStream::probe("closing-1.0", false));
+        QVERIFY(InterAppStream::probe("closing-1.0", InterAppStream::PerUserName));
         QVERIFY(!QFileInfo::exists(Mailslot::socketPath(ScObjects::BaseInterAppStream::userPrefix() + "closing-1.0")));
     }
 
     void anySpecifierUpToTheLimitWorks()
     {
         const QByteArray specifier = "app-" + QByteArray(251, 'v');
-        InterAppStream owner(specifier, false);
+        InterAppStream owner(specifier, InterAppStream::PerUserName);
         QVERIFY(owner.isOpen());
-        InterAppStream sender("long-sender", false);
+        InterAppStream sender("long-sender", InterAppStream::PerUserName);
         QVERIFY2(sender.send(specifier, "payload"), qPrintable(sender.lastError()));
         QVERIFY(waitReadable(owner.descriptor(), 5000));
         QVERIFY(owner.poll());
@@ -274,10 +274,10 @@ private Q_SLOTS:
         qputenv("DRAVIA_ROOT", m_root.filePath(QString(150, QLatin1Char('d'))).toUtf8());
         QVERIFY(!Platform::MachinePaths::runtimeFolder().isEmpty());
 
-        InterAppStream owner("deep-1.0", false);
+        InterAppStream owner("deep-1.0", InterAppStream::PerUserName);
         QVERIFY(owner.isOpen());
-        QVERIFY(!InterAppStream::probe("deep-1.0", false));
-        InterAppStream sender("deep-sender", false);
+        QVERIFY(!InterAppStream::probe("deep-1.0", InterAppStream::PerUserName));
+        InterAppStream sender("deep-sender", InterAppStream::PerUserName);
         QVERIFY2(sender.send("deep-1.0", "deep"), qPrintable(sender.lastError()));
         QVERIFY(owner.poll());
         QCOMPARE(owner.take(), "deep");
@@ -285,11 +285,11 @@ private Q_SLOTS:
 
     void pollReadsOneMessageAtATime()
     {
-        InterAppStream owner("polling-1.0", false);
+        InterAppStream owner("polling-1.0", InterAppStream::PerUserName);
         QVERIFY(owner.isEmpty());
         QVERIFY(!owner.hasPending());
         QVERIFY(!owner.poll());
-        InterAppStream sender("poll-sender", false);
+        InterAppStream sender("poll-sender", InterAppStream::PerUserName);
         const SoString first = wireText("polling-1.0", "poll-sender", "one");
         const SoString second = wireText("polling-1.0", "poll-sender", "two");
         QVERIFY(sender.send("polling-1.0", first));
@@ -309,10 +309,10 @@ private Q_SLOTS:
 
     void descriptorBecomesReadableWhenAMessageWaits()
     {
-        InterAppStream owner("waking-1.0", false);
+        InterAppStream owner("waking-1.0", InterAppStream::PerUserName);
         QVERIFY(owner.descriptor() >= 0);
         QVERIFY(!waitReadable(owner.descriptor(), 0));
-        QVERIFY(InterAppStream("waker", false).send("waking-1.0", "x"));
+        QVERIFY(InterAppStream("waker", InterAppStream::PerUserName).send("waking-1.0", "x"));
         QVERIFY(waitReadable(owner.descriptor(), 0));
     }
 
@@ -329,11 +329,11 @@ private Q_SLOTS:
     void largeMessagesGoInOneWrite()
     {
         QFETCH(qsizetype, size);
-        InterAppStream owner("large-1.0", false);
+        InterAppStream owner("large-1.0", InterAppStream::PerUserName);
         QByteArray body(size, Qt::Uninitialized);
         for (qsizetype i = 0; i < size; ++i)
             body[i] = char('a' + i % 26);
-        QVERIFY(InterAppStream("large-sender", false).send("large-1.0", body));
+        QVERIFY(InterAppStream("large-sender", InterAppStream::PerUserName).send("large-1.0", body));
         QVERIFY(owner.poll());
         QCOMPARE(owner.take(), body);
         QVERIFY(!owner.hasPending());
@@ -353,8 +353,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, target);
         QFETCH(qsizetype, size);
         QFETCH(int, error);
-        InterAppStream owner("refusing-1.0", false);
-        InterAppStream sender("refused-sender", false);
+        InterAppStream owner("refusing-1.0", InterAppStream::PerUserName);
+        InterAppStream sender("refused-sender", InterAppStream::PerUserName);
         QVERIFY(!sender.send(target, QByteArray(size, 'x')));
         QVERIFY(!sender.lastError().isEmpty());
         QCOMPARE(int(Mailslot::write(sender.mailslotName(target), QByteArray(size, 'x'))), error);
@@ -365,8 +365,8 @@ private Q_SLOTS:
     // instead of waiting, and succeeds again once there is room.
     void fullMailslotFailsWithoutHanging()
     {
-        InterAppStream owner("stalled-1.0", false);
-        InterAppStream sender("stalled-sender", false);
+        InterAppStream owner("stalled-1.0", InterAppStream::PerUserName);
+        InterAppStream sender("stalled-sender", InterAppStream::PerUserName);
         int sent = 0;
         while (sent < 5000 && sender.send("stalled-1.0", "x"))
             ++sent;
@@ -394,21 +394,21 @@ private Q_SLOTS:
 
     void probeIsFalseWhileTheNameIsOwned()
     {
-        QVERIFY(InterAppStream::probe("probed-1.0", false));
+        QVERIFY(InterAppStream::probe("probed-1.0", InterAppStream::PerUserName));
         const auto own = InterAppStream::openOwnStream("probed-1.0");
         QVERIFY(own);
-        QVERIFY(!InterAppStream::probe("probed-1.0", false));
-        QVERIFY(!InterAppStream::probe(own->specifier(), false));
+        QVERIFY(!InterAppStream::probe("probed-1.0", InterAppStream::PerUserName));
+        QVERIFY(!InterAppStream::probe(own->specifier(), InterAppStream::PerUserName));
     }
 
     void namesCarryTheUserIdentityOrTheSharedPrefix()
     {
         const SoString userId = ScObjects::PerUserIdentity::get(QString::fromLatin1(ScObjects::PerUserIdentity::userIdValue));
-        QCOMPARE(InterAppStream("spec", false).mailslotName("x"), "\\\\.\\mailslot\\velmor\\" + userId + "\\x");
-        QCOMPARE(InterAppStream("spec", true).mailslotName("x"), "\\\\.\\mailslot\\Vantor_Spool_x");
+        QCOMPARE(InterAppStream("spec", InterAppStream::PerUserName).mailslotName("x"), "\\\\.\\mailslot\\velmor\\" + userId + "\\x");
+        QCOMPARE(InterAppStream("spec", InterAppStream::SharedName).mailslotName("x"), "\\\\.\\mailslot\\Vantor_Spool_x");
         // A shared name and a per-user name of the same specifier are two mailslots.
-        const InterAppStream shared("both-1.0", true);
-        const InterAppStream perUser("both-1.0", false);
+        const InterAppStream shared("both-1.0", InterAppStream::SharedName);
+        const InterAppStream perUser("both-1.0", InterAppStream::PerUserName);
         QVERIFY(shared.isOpen() && perUser.isOpen());
     }
 
@@ -435,9 +435,9 @@ private Q_SLOTS:
         QCOMPARE(first.specifier(), "zavorganizer-9.0");
         const Peer second("zavorganizer-9.0");
         QCOMPARE(second.specifier(), "zavorganizer_1-9.0");
-        QVERIFY(!InterAppStream::probe("zavorganizer-9.0", false));
-        QVERIFY(!InterAppStream::probe("zavorganizer_1-9.0", false));
-        QVERIFY(InterAppStream::probe("zavorganizer_2-9.0", false));
+        QVERIFY(!InterAppStream::probe("zavorganizer-9.0", InterAppStream::PerUserName));
+        QVERIFY(!InterAppStream::probe("zavorganizer_1-9.0", InterAppStream::PerUserName));
+        QVERIFY(InterAppStream::probe("zavorganizer_2-9.0", InterAppStream::PerUserName));
     }
 
     // A killed application leaves its socket file behind; it must not keep
@@ -446,16 +446,16 @@ private Q_SLOTS:
     {
         Peer peer("zaveditor-9.0");
         QCOMPARE(peer.specifier(), "zaveditor-9.0");
-        QVERIFY(!InterAppStream::probe("zaveditor-9.0", false));
+        QVERIFY(!InterAppStream::probe("zaveditor-9.0", InterAppStream::PerUserName));
         const QString socketFile = Mailslot::socketPath(ScObjects::BaseInterAppStream::userPrefix() + "zaveditor-9.0");
         peer.kill();
         QVERIFY(QFileInfo::exists(socketFile));
-        QVERIFY(!InterAppStream("zaveditor-sender", false).send("zaveditor-9.0", "x"));
+        QVERIFY(!InterAppStream("zaveditor-sender", InterAppStream::PerUserName).send("zaveditor-9.0", "x"));
 
-        QVERIFY(InterAppStream::probe("zaveditor-9.0", false));
+        QVERIFY(InterAppStream::probe("zaveditor-9.0", InterAppStream::PerUserName));
         const Peer restarted("zaveditor-9.0");
         QCOMPARE(restarted.specifier(), "zaveditor-9.0");
-        QVERIFY(!InterAppStream::probe("zaveditor-9.0", false));
+        QVERIFY(!InterAppStream::probe("zaveditor-9.0", InterAppStream::PerUserName));
     }
 
     void defaultStreamTakesAnInstanceWhenItsNameIsTaken()

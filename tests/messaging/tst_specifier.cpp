@@ -49,7 +49,7 @@ private Q_SLOTS:
 
     void instanceGoesAfterTheApplicationName()
     {
-        Specifier specifier("InterAppStream-1.0", true); // kept as written for resolution
+        Specifier specifier("InterAppStream-1.0", Specifier::ForResolution); // kept as written
         specifier.setInstance("1");
         QCOMPARE(specifier.toString(), "InterAppStream_1-1.0");
     }

@@ -57,7 +57,7 @@ void tst_NamedMutex::anotherOwnerBlocksUntilItDies()
     auto kill = qScopeGuard([&] { holder.kill(); holder.waitForFinished(); });
     QVERIFY(startHolder(holder, m_name));
 
-    NamedMutex mutex(m_name, true);
+    NamedMutex mutex(m_name, NamedMutex::TryToOwn);
     QVERIFY(mutex.isValid());
     QVERIFY(!mutex.isOwned());
     QVERIFY(!mutex.tryLock());
@@ -78,7 +78,7 @@ void tst_NamedMutex::anotherOwnerBlocksUntilItDies()
 void tst_NamedMutex::unlockLetsOthersIn()
 {
     {
-        NamedMutex mutex(m_name, true);
+        NamedMutex mutex(m_name, NamedMutex::TryToOwn);
         QVERIFY(mutex.isOwned());
         mutex.unlock();
         QVERIFY(!mutex.isOwned());

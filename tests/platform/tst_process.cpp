@@ -59,7 +59,7 @@ void tst_Process::startsDetachedInItsFolder()
 {
     const QString out = m_root->filePath("out.txt");
     const QString script = writeScript("child.sh", "pwd > \"$1\"; echo \"$DRAVIA_START_BACKGROUND\" >> \"$1\"; sleep 30\n");
-    StartedProcess child = Process::startDetached({script, {out}, m_root->path(), true, true});
+    StartedProcess child = Process::startDetached({.program = script, .arguments = {out}, .workingFolder = m_root->path(), .background = true, .hidden = true});
     QVERIFY(child.isValid());
     QVERIFY(child.startTime > 0);
     QCOMPARE(readWhenWritten(out), m_root->path() + "\n1");
@@ -77,14 +77,14 @@ void tst_Process::startsDetachedInItsFolder()
 
 void tst_Process::endedProcessIsNotRunning()
 {
-    const StartedProcess child = Process::startDetached({"/bin/true", {}, {}, false, true});
+    const StartedProcess child = Process::startDetached({.program = "/bin/true", .hidden = true});
     QVERIFY(child.isValid());
     QVERIFY(QTest::qWaitFor([&] { return !Process::isRunning(child); }, 10000));
 }
 
 void tst_Process::failedStartIsInvalid()
 {
-    QVERIFY(!Process::startDetached({m_root->filePath("missing"), {}, {}, false, true}).isValid());
+    QVERIFY(!Process::startDetached({.program = m_root->filePath("missing"), .hidden = true}).isValid());
     QVERIFY(!Process::isRunning({}));
 }
 

@@ -75,8 +75,8 @@ public:
             return RaVuve::NoError;
         }
         case Fail:
-            setError(42, id, QStringLiteral("custom failure"), false);
-            setError(43, id, QStringLiteral("second failure"), false); // the first one stands
+            setError(42, id, QStringLiteral("custom failure"), RaVuve::PendingError::Keep);
+            setError(43, id, QStringLiteral("second failure"), RaVuve::PendingError::Keep); // the first one stands
             return 42;
         case FailWithCode:
             return 77;

@@ -77,7 +77,7 @@ void tst_CustomDialog::assemblesTheFrame()
     QFETCH(bool, closeButton);
     QFETCH(bool, deleteOnClose);
 
-    QPointer<PtCustomDialog> owned = new PtCustomDialog(nullptr, "someDialog", modal, options);
+    QPointer<PtCustomDialog> owned = new PtCustomDialog(nullptr, "someDialog", modal ? PtCustomDialog::Modal : PtCustomDialog::Modeless, options);
     auto cleanup = qScopeGuard([&] { delete owned; });
     PtCustomDialog &dialog = *owned;
     QCOMPARE(dialog.objectName(), QString("someDialog"));
@@ -139,7 +139,7 @@ void tst_CustomDialog::reportsMovesAndResizes()
 {
     QFETCH(PtCustomDialog::Options, options);
     QFETCH(bool, reported);
-    PtCustomDialog dialog(nullptr, "someDialog", false, options);
+    PtCustomDialog dialog(nullptr, "someDialog", PtCustomDialog::Modeless, options);
     dialog.resize(300, 200);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -167,7 +167,7 @@ void tst_CustomDialog::forwardsFrameMouse()
 {
     QFETCH(QString, piece);
     QFETCH(bool, forwarded);
-    PtCustomDialog dialog(nullptr, "someDialog", false,
+    PtCustomDialog dialog(nullptr, "someDialog", PtCustomDialog::Modeless,
         forwarded ? PtCustomDialog::ForwardFrameMouse : PtCustomDialog::NoOption);
     QSignalSpy down(&dialog, &PtCustomDialog::signalMouseDown);
     QSignalSpy up(&dialog, &PtCustomDialog::signalMouseUp);
@@ -184,7 +184,7 @@ void tst_CustomDialog::forwardsFrameMouse()
 
 void tst_CustomDialog::reportsTitleBarDoubleClick()
 {
-    PtCustomDialog dialog(nullptr, "someDialog", false, PtCustomDialog::NoOption);
+    PtCustomDialog dialog(nullptr, "someDialog", PtCustomDialog::Modeless, PtCustomDialog::NoOption);
     QSignalSpy doubleClicked(&dialog, &PtCustomDialog::signalTitleBarDoubleClicked);
     sendMouse(dialog.contentWidget(), QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(doubleClicked.size(), 0);
@@ -194,8 +194,8 @@ void tst_CustomDialog::reportsTitleBarDoubleClick()
 
 void tst_CustomDialog::titleFollowsActivation()
 {
-    PtCustomDialog first(nullptr, "first", false, PtCustomDialog::NoOption);
-    PtCustomDialog second(nullptr, "second", false, PtCustomDialog::NoOption);
+    PtCustomDialog first(nullptr, "first", PtCustomDialog::Modeless, PtCustomDialog::NoOption);
+    PtCustomDialog second(nullptr, "second", PtCustomDialog::Modeless, PtCustomDialog::NoOption);
     first.show();
     first.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&first));
@@ -215,7 +215,7 @@ void tst_CustomDialog::titleFollowsActivation()
 
 void tst_CustomDialog::maximizesAndRestores()
 {
-    PtCustomDialog dialog(nullptr, "someDialog", false, PtCustomDialog::NoOption);
+    PtCustomDialog dialog(nullptr, "someDialog", PtCustomDialog::Modeless, PtCustomDialog::NoOption);
     dialog.resize(300, 200);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -98,7 +98,7 @@ void tst_LaunchHelpers::openUrlReportsOnlyWhenAsked()
     QFETCH(bool, showError);
     qputenv("DRAVIA_OPENER", m_root->filePath("no-browser").toUtf8());
     QWidget owner;
-    QVERIFY(!OpenUrl(&owner, "https://www.velmor.example/tutorial", showError));
+    QVERIFY(!OpenUrl(&owner, "https://www.velmor.example/tutorial", showError ? UrlFailure::Reported : UrlFailure::Silent));
     QCOMPARE(debugLog(), showError ? QByteArray("dialog: Error Launching Browser: Could not launch browser. Please ensure "
                                                 "that your browser is properly configured and try again.\n")
                                    : QByteArray());
@@ -127,7 +127,7 @@ void tst_LaunchHelpers::openerThatFailsIsReported()
                                  .toUtf8());
     const auto unset = qScopeGuard([] { qunsetenv("DRAVIA_OPENER"); });
     QWidget owner;
-    QVERIFY(OpenUrl(&owner, "https://www.velmor.example/tutorial", true));
+    QVERIFY(OpenUrl(&owner, "https://www.velmor.example/tutorial", UrlFailure::Reported));
     QVERIFY(!QFile::exists(done)); // still running: nobody waited for it
     QVERIFY(QTest::qWaitFor([&] { return QFile::exists(done); }, 10000));
     if (log.isEmpty()) {

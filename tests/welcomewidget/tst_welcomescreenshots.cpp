@@ -79,7 +79,7 @@ void tst_WelcomeScreenshots::initTestCase()
     QCOMPARE(LocaleUtil::CurrentLocale(), m_locale);
     if (m_locale != "en_us") {
         QVERIFY(LoadZStringDictionary(LocaleUtil::DictionaryPath(LauncherFolders::localesFolder(), m_locale),
-                                      LocaleUtil::CurrentLocaleIndex(), false));
+                                      LocaleUtil::CurrentLocaleIndex(), DictionaryLoad::SkipEnUs));
     }
 
     // The sample pods stand in the pods folder as a download would leave them.

@@ -93,7 +93,7 @@ int sendCommand(const QStringList &args)
     const auto context = join("confluo-1.0");
     if (!context)
         return BadInput;
-    Confluo::send(message, launch, 0, {});
+    Confluo::send(message, launch ? Confluo::Launch::IfNotRunning : Confluo::Launch::Never, 0, {});
     // Replies repeat the serial number; print them until one settles it.
     const QDeadlineTimer deadline(qint64(waitSeconds) * 1000);
     while (!deadline.hasExpired()) {

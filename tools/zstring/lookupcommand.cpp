@@ -13,7 +13,7 @@ int RunLookup(const QStringList &arguments)
         return 2;
     }
     const QString &path = arguments.at(0);
-    if (!LoadZStringDictionary(path, -1, true)) {
+    if (!LoadZStringDictionary(path, -1, DictionaryLoad::EvenForEnUs)) {
         PrintError(QStringLiteral("%1: cannot open").arg(path));
         return 1;
     }

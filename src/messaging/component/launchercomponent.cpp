@@ -47,7 +47,7 @@ int LauncherComponent::call(RaVuve::PropertyID id, const QList<RaVuve::Variant> 
             notifications->notification(text);
         return RaVuve::NoError;
     }
-    setError(RaVuve::UnknownProperty, id, QStringLiteral("unknown function"), true);
+    setError(RaVuve::UnknownProperty, id, QStringLiteral("unknown function"), RaVuve::PendingError::Replace);
     return RaVuve::UnknownProperty;
 }
 

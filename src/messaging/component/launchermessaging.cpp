@@ -166,7 +166,7 @@ MessagingResult sendToApplication(SuiteApplication application, const QString &t
     message.body = text.toUtf8();
     // A target that can be neither reached nor started is a failed start,
     // which the callers report to the user.
-    if (!Confluo::send(message, true, 0, "-nostartupscreen"))
+    if (!Confluo::send(message, Confluo::Launch::IfNotRunning, 0, "-nostartupscreen"))
         return MessagingResult::CannotLaunch;
     return MessagingResult::NoError;
 }
@@ -192,7 +192,7 @@ MessagingResult sendScriptIfRunning(SuiteApplication application, const QString 
     Confluo::Message message;
     message.target = target;
     message.body = text.toUtf8();
-    if (!Confluo::send(message, false, 0, {}))
+    if (!Confluo::send(message, Confluo::Launch::Never, 0, {}))
         return MessagingResult::CannotSend;
     return MessagingResult::NoError;
 }
@@ -291,7 +291,7 @@ void sendToSyncAgent(const QString &command)
     message.target = clientSpecifier(SuiteApplication::SyncAgent);
     message.type = "Organizer_Trigger_Sync";
     message.body = command.toUtf8();
-    Confluo::send(message, true, 0, {});
+    Confluo::send(message, Confluo::Launch::IfNotRunning, 0, {});
 }
 
 void restartSyncAgent()

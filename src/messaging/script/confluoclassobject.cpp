@@ -166,7 +166,7 @@ int ConfluoClassObject::put(RaVuve::PropertyID id, const Variant &value)
         const auto context = ConfluoContext::find(ScriptText::toMessage(value.toString()));
         if (!context) {
             setError(RaVuve::ScriptError, id,
-                QStringLiteral("appSpecifier: no messaging context for '%1'").arg(value.toString()), true);
+                QStringLiteral("appSpecifier: no messaging context for '%1'").arg(value.toString()), RaVuve::PendingError::Replace);
             return RaVuve::ScriptError;
         }
         ConfluoContext::setCurrent(context);

@@ -103,7 +103,7 @@ int ConfluoLiveObject::put(RaVuve::PropertyID id, const Variant &value)
     if (id == Timeout) {
         qint64 seconds = 0;
         if (!value.scanInteger(&seconds)) {
-            setError(RaVuve::WrongArgumentType, id, QStringLiteral("timeout must be a finite number"), true);
+            setError(RaVuve::WrongArgumentType, id, QStringLiteral("timeout must be a finite number"), RaVuve::PendingError::Replace);
             return RaVuve::WrongArgumentType;
         }
         m_message.timeout = seconds > 0 ? quint64(seconds) : 0;
@@ -138,7 +138,7 @@ int ConfluoLiveObject::scriptCall(
         const Variant waitArgument = argument(0);
         const bool noWait = waitArgument.isUndefined() || waitArgument.type() == Variant::Type::Null;
         if (!noWait && !waitArgument.scanInteger(&wait)) {
-            setError(RaVuve::WrongArgumentType, id, QStringLiteral("send: the wait must be a finite number"), true);
+            setError(RaVuve::WrongArgumentType, id, QStringLiteral("send: the wait must be a finite number"), RaVuve::PendingError::Replace);
             return RaVuve::WrongArgumentType;
         }
         const Variant params = argument(1);
@@ -194,7 +194,7 @@ bool ConfluoLiveObject::send(ScriptScope &scope, int waitSeconds, const SoString
     }
     outgoing.request = request;
 
-    const bool sent = Confluo::send(outgoing, true, waitSeconds, launchParams);
+    const bool sent = Confluo::send(outgoing, Confluo::Launch::IfNotRunning, waitSeconds, launchParams);
     const ObjectLock lock(m_message);
     m_message.sender = outgoing.sender;
     m_message.request = outgoing.request;

@@ -33,7 +33,7 @@ int ProxyObject::forward(int code)
 {
     const Error error = m_target->takeError();
     if (error.code != RaVuve::NoError)
-        setError(error.code, error.id, error.message, true);
+        setError(error.code, error.id, error.message, RaVuve::PendingError::Replace);
     return code;
 }
 

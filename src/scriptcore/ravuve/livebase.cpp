@@ -26,9 +26,9 @@ int LiveBase::call(PropertyID, const QList<Variant> &, Variant *)
     return UnknownProperty;
 }
 
-void LiveBase::setError(int code, PropertyID id, const QString &error, bool replace)
+void LiveBase::setError(int code, PropertyID id, const QString &error, PendingError pending)
 {
-    if (m_error.code != NoError && !replace)
+    if (m_error.code != NoError && pending == PendingError::Keep)
         return;
     m_error = Error{code, id, error};
 }

@@ -7,6 +7,9 @@
 
 namespace RaVuve {
 
+// Whether a new error replaces one already pending for the same call.
+enum class PendingError { Keep, Replace };
+
 // A script-visible native object: scripts read, write and call its
 // properties by identifier, as its property table declares them.
 // Overrides return an ErrorCode; they may also call setError() to give
@@ -37,9 +40,9 @@ public:
     virtual int call(PropertyID id, const QList<Variant> &arguments, Variant *result);
 
     // Records a failure that ends the current native call with a script
-    // exception carrying code and text. With replace clear, an error that is
-    // already pending for this call stands.
-    void setError(int code, PropertyID id, const QString &error, bool replace);
+    // exception carrying code and text. With Keep, an error that is already
+    // pending for this call stands.
+    void setError(int code, PropertyID id, const QString &error, PendingError pending);
     // The pending error, which is cleared.
     Error takeError();
 

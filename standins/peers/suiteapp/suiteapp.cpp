@@ -153,7 +153,7 @@ void SuiteApp::notifyLauncher(const QString &text)
     message.target = m_options.launcherSpecifier.toUtf8();
     message.sender = m_specifier.toUtf8();
     message.body = QStringLiteral("notification('%1');").arg(text).toUtf8();
-    Confluo::send(message, false, 0, {});
+    Confluo::send(message, Confluo::Launch::Never, 0, {});
     m_journal->append({{QStringLiteral("event"), QStringLiteral("notified")}, {QStringLiteral("text"), text}});
 }
 

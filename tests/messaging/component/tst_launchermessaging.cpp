@@ -98,7 +98,7 @@ void tst_LauncherMessaging::sendFromPeer(const QByteArray &body, const QByteArra
     message.sender = m_peer->specifier();
     message.body = body;
     message.request = request;
-    QVERIFY(Confluo::send(message, false, 0, {}));
+    QVERIFY(Confluo::send(message, Confluo::Launch::Never, 0, {}));
     // The reply is dispatched by the serial number the send gave the message.
     m_peer->handlers().add("Result", message.serialNumber,
                            std::make_shared<Confluo::FunctionMsgHandler>([this](Confluo::Message &reply, SoString *) {
