@@ -1,7 +1,7 @@
 #include "launcher/inputplayback.h"
+#include "launcher/launcherlogging_p.h"
 
 #include "ui/launchhelpers.h"
-#include "platform/debugoutput.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -40,7 +40,7 @@ void play(const QStringList &steps, int index)
     }
     if (words.size() == 3) {
         const QPoint point(words[1].toInt(), words[2].toInt());
-        Platform::debugOutput(QStringLiteral("input: %1\n").arg(words.join(QLatin1Char(' '))));
+        qCInfo(lcLauncher).noquote() << QStringLiteral("input: %1").arg(words.join(QLatin1Char(' ')));
         if (words[0] == QLatin1String("press") || words[0] == QLatin1String("click"))
             sendMouse(QEvent::MouseButtonPress, point);
         if (words[0] == QLatin1String("release") || words[0] == QLatin1String("click"))
@@ -48,7 +48,7 @@ void play(const QStringList &steps, int index)
         if (words[0] == QLatin1String("move"))
             sendMouse(QEvent::MouseMove, point);
     } else if (!words.isEmpty()) {
-        Platform::debugOutput(QStringLiteral("input: unknown step \"%1\"\n").arg(steps.at(index)));
+        qCInfo(lcLauncher).noquote() << QStringLiteral("input: unknown step \"%1\"").arg(steps.at(index));
     }
     next(0);
 }

@@ -1,3 +1,4 @@
+#include "platform/debugoutput.h"
 #include "launcher/connectorinstalledproducts.h"
 #include "ui/dialogautodismiss.h"
 #include "launcher/inputplayback.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    Platform::installDebugOutput();
     LauncherWindow::LauncherApp app(argc, argv);
     InstallDialogAutoDismiss();
     InstallInputPlayback();

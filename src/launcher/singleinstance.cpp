@@ -1,7 +1,7 @@
 #include "launcher/singleinstance.h"
+#include "launcher/launcherlogging_p.h"
 
 #include "localization/zstringlookup.h"
-#include "platform/debugoutput.h"
 #include "platform/namedmutex.h"
 #include "platform/windowtable.h"
 
@@ -59,7 +59,7 @@ void ActivateWindowByTitle(const QString &title, Activation activation)
         // Titles are read as the system reads them, at most 300 characters.
         const QString windowTitle = window.title.left(300);
         if (!windowTitle.isEmpty() && windowTitle.contains(title)) {
-            Platform::debugOutput(QByteArray("EnumWindowsProc: found window\n"));
+            qCInfo(lcLauncher).noquote() << "EnumWindowsProc: found window";
             if (activation == Activation::BringForward)
                 BringWindowForward(window);
             return;
@@ -69,15 +69,15 @@ void ActivateWindowByTitle(const QString &title, Activation activation)
 
 bool IsPreviousInstanceClosing(const QString &caption)
 {
-    Platform::debugOutput(QByteArray("LumidexClosing: start\n"));
+    qCInfo(lcLauncher).noquote() << "LumidexClosing: start";
     Platform::NamedMutex mutex(closingName(caption));
     if (!mutex.isValid()) {
-        Platform::debugOutput(QByteArray("LumidexClosing: failed to create mutex - return true\n"));
+        qCInfo(lcLauncher).noquote() << "LumidexClosing: failed to create mutex - return true";
         return true;
     }
-    Platform::debugOutput(QByteArray("LumidexClosing: created mutex\n"));
+    qCInfo(lcLauncher).noquote() << "LumidexClosing: created mutex";
     if (!mutex.tryLock()) {
-        Platform::debugOutput(QByteArray("LumidexClosing: previous app instance closing - return true\n"));
+        qCInfo(lcLauncher).noquote() << "LumidexClosing: previous app instance closing - return true";
         return true;
     }
     mutex.unlock();
@@ -86,10 +86,10 @@ bool IsPreviousInstanceClosing(const QString &caption)
 
 void MarkInstanceClosing(const QString &caption)
 {
-    Platform::debugOutput(QByteArray("LumidexClosing: start\n"));
+    qCInfo(lcLauncher).noquote() << "LumidexClosing: start";
     closingMutex = std::make_unique<Platform::NamedMutex>(closingName(caption), Platform::NamedMutex::TryToOwn);
-    Platform::debugOutput(closingMutex->isValid() ? QByteArray("LumidexClosing: created and acquired mutex\n")
-                                                  : QByteArray("LumidexClosing: failed to create mutex \n"));
+    qCInfo(lcLauncher).noquote() << (closingMutex->isValid() ? "LumidexClosing: created and acquired mutex"
+                                                             : "LumidexClosing: failed to create mutex ");
 }
 
 void BringWindowForward(const Platform::WindowEntry &window)

@@ -1,4 +1,5 @@
 #include "launcher/startup.h"
+#include "launcher/launcherlogging_p.h"
 
 #include "launcher/filearrayscript.h"
 #include "ui/launchhelpers.h"
@@ -12,7 +13,6 @@
 #include "localization/localetable.h"
 #include "localization/missingfilesmessage.h"
 #include "localization/zstringlookup.h"
-#include "platform/debugoutput.h"
 #include "platform/windowpublisher.h"
 #include "services/filemonitorservice.h"
 #include "ui/launcherpixmaps.h"
@@ -31,7 +31,7 @@ namespace {
 void chooseFolders()
 {
     const QString executableFolder = QCoreApplication::applicationDirPath();
-    Platform::debugOutput(executableFolder.toUtf8() + '\n');
+    qCInfo(lcLauncher).noquote() << executableFolder;
     LauncherFolders::setApplicationFolder(executableFolder);
     const QString assets = executableFolder + QLatin1String("/Assets/");
     if (QFileInfo::exists(assets)) {
@@ -55,7 +55,7 @@ void loadDictionary()
     const QString path = LocaleUtil::DictionaryPath(LauncherFolders::localesFolder(), LocaleUtil::CurrentLocale());
     if (LoadZStringDictionary(path, localeIndex(), DictionaryLoad::SkipEnUs))
         return;
-    Platform::debugOutput(QByteArray("main: dictionary file missing\n"));
+    qCInfo(lcLauncher).noquote() << "main: dictionary file missing";
     const LocaleUtil::MissingFilesText message = LocaleUtil::MissingFilesMessage(localeIndex());
     QMessageBox box(QMessageBox::Critical, message.title, message.text, QMessageBox::NoButton);
     box.addButton(message.button, QMessageBox::AcceptRole);
@@ -154,7 +154,7 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
     QString missingFile;
     const std::unique_ptr<LauncherPixmaps> pixmaps = LauncherPixmaps::load(&missingFile);
     if (!pixmaps) {
-        Platform::debugOutput(missingFile + QLatin1Char('\n'));
+        qCInfo(lcLauncher).noquote() << missingFile;
         ShowMissingFilesMessage(nullptr);
         return 0;
     }
@@ -172,7 +172,7 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
         // direct start then fails visibly, as any other failed start.
         const MessagingResult started = messaging.init();
         if (!started)
-            Platform::debugOutput(QStringLiteral("main: messaging cannot start: %1\n").arg(started.errorString()));
+            qCInfo(lcLauncher).noquote() << QStringLiteral("main: messaging cannot start: %1").arg(started.errorString());
     }
 
     bool subLaunch = true;

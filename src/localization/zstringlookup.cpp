@@ -1,9 +1,9 @@
 #include "localization/zstringlookup.h"
+#include "localization/localizationlogging_p.h"
 
 #include "localization/localetable.h"
 #include "localization/zstringdictionary.h"
 #include "localization/zstringtext.h"
-#include "platform/debugoutput.h"
 
 #include <QFile>
 #include <QMutex>
@@ -68,7 +68,7 @@ bool LoadZStringDictionary(const QString &path, int localeIndex, DictionaryLoad 
     }
     std::fclose(file);
     for (const tekvane_private::DictionaryIssue &issue : dictionary.issues())
-        Platform::debugOutput(path + QStringLiteral(": ") + issue.toString() + QLatin1Char('\n'));
+        qCInfo(lcLocalization).noquote() << path + QStringLiteral(": ") + issue.toString();
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "messaging/mailslotinterappstream.h"
+#include "messaging/messaginglogging_p.h"
 
-#include "platform/debugoutput.h"
 
 namespace ScObjects {
 
@@ -37,8 +37,7 @@ BaseInterAppStream::WriteResult MailslotInterAppStream::write(const SoString &ta
     }
     // A target that is not running or is busy is the caller's daily bread;
     // anything else is worth a line in the log.
-    Platform::debugOutput(
-        QStringLiteral("Confluo: cannot send to %1: %2\n").arg(QString::fromUtf8(targetSpecifier), error));
+    qCInfo(lcMessaging).noquote() << QStringLiteral("Confluo: cannot send to %1: %2").arg(QString::fromUtf8(targetSpecifier), error);
     return result == Mailslot::Error::TooLarge ? WriteResult::TooLarge : WriteResult::Failed;
 }
 

@@ -1,3 +1,3 @@
 #include "messaging/messaginglogging_p.h"
 
-Q_LOGGING_CATEGORY(lcMessaging, "dravia.messaging", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcMessaging, "dravia.messaging", QtInfoMsg)

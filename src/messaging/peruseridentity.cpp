@@ -1,6 +1,6 @@
 #include "messaging/peruseridentity.h"
+#include "messaging/messaginglogging_p.h"
 
-#include "platform/debugoutput.h"
 #include "platform/registrystore.h"
 
 #include <QCoreApplication>
@@ -55,7 +55,7 @@ SoString PerUserIdentity::load(const QString &valueName)
         return true;
     });
     if (result != Platform::RegistryStore::Result::Ok)
-        Platform::debugOutput(QStringLiteral("Confluo: cannot keep the identity %1 in the registry\n").arg(valueName));
+        qCInfo(lcMessaging).noquote() << QStringLiteral("Confluo: cannot keep the identity %1 in the registry").arg(valueName);
     if (identity.isEmpty()) // the hive could not even be read
         identity = QString::fromLatin1(newIdentity());
     return identity.toUtf8();

@@ -1,6 +1,6 @@
 #include "platform/dataprotection.h"
-
 #include "platform/debugoutput.h"
+
 #include "platform/machinepaths.h"
 
 #include <QDir>
@@ -38,7 +38,7 @@ enum class KeyState { Read, Missing, Unusable };
 
 void complain(const QString &what)
 {
-    debugOutput(QStringLiteral("DataProtection: %1\n").arg(what));
+    qCInfo(lcPlatform).noquote() << QStringLiteral("DataProtection: %1").arg(what);
 }
 
 bool sodiumReady()

@@ -2,11 +2,12 @@
 
 #include "platform/secretredaction.h"
 
-#include <QFile>
 #include <QMutex>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcPlatform, "dravia.platform")
 
 namespace Platform {
 
@@ -23,29 +24,48 @@ void writeAll(int fd, const QByteArray &bytes)
     }
 }
 
-} // namespace
-
-void debugOutput(const QByteArray &text)
+QByteArray line(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    QByteArray text = message.toUtf8();
+    if (text.endsWith('\n'))
+        text.chop(1);
+    if (type != QtInfoMsg && context.category && qstrcmp(context.category, "default") != 0)
+        text.prepend(QByteArray(context.category) + ": ");
     // Traces carry whole account documents; their secrets stay out.
-    const QByteArray utf8 = redactSecrets(text);
-    static QMutex mutex;
-    const QMutexLocker locker(&mutex);
-    writeAll(STDERR_FILENO, utf8);
-    const QByteArray logFile = qgetenv("DRAVIA_DEBUG_LOG");
-    if (logFile.isEmpty())
-        return;
-    // O_APPEND keeps lines of several processes sharing one log whole.
-    const int fd = ::open(logFile.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    writeAll(fd, utf8);
-    ::close(fd);
+    return redactSecrets(text + '\n');
 }
 
-void debugOutput(const QString &text)
+bool isOwnCategory(const QMessageLogContext &context)
 {
-    debugOutput(text.toUtf8());
+    return context.category && qstrncmp(context.category, "dravia.", 7) == 0;
+}
+
+void writeDebugOutput(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QByteArray text = line(type, context, message);
+    static QMutex mutex;
+    {
+        const QMutexLocker locker(&mutex);
+        writeAll(STDERR_FILENO, text);
+        const QByteArray logFile = qgetenv("DRAVIA_DEBUG_LOG");
+        if (!logFile.isEmpty() && isOwnCategory(context)) {
+            // O_APPEND keeps lines of several processes sharing one log whole.
+            const int fd = ::open(logFile.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                writeAll(fd, text);
+                ::close(fd);
+            }
+        }
+    }
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+} // namespace
+
+void installDebugOutput()
+{
+    qInstallMessageHandler(writeDebugOutput);
 }
 
 } // namespace Platform

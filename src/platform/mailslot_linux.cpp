@@ -1,6 +1,6 @@
 #include "platform/mailslot.h"
-
 #include "platform/debugoutput.h"
+
 #include "platform/machinepaths.h"
 
 #include <QCryptographicHash>
@@ -346,7 +346,7 @@ bool Mailslot::read(QByteArray *message, qint64 *senderProcess)
         return false;
     if (size > maxMessageSize) {
         ::recv(m_fd, nullptr, 0, MSG_DONTWAIT);
-        debugOutput(QStringLiteral("Mailslot: dropped a datagram of %1 bytes\n").arg(size));
+        qCInfo(lcPlatform).noquote() << QStringLiteral("Mailslot: dropped a datagram of %1 bytes").arg(size);
         return false;
     }
     QByteArray datagram(size, Qt::Uninitialized);
@@ -390,7 +390,7 @@ bool Mailslot::read(QByteArray *message, qint64 *senderProcess)
     for (int fd : std::as_const(attached))
         ::close(fd);
     if (!ok && received >= 0)
-        debugOutput(QStringLiteral("Mailslot: dropped an incomplete message\n"));
+        qCInfo(lcPlatform).noquote() << QStringLiteral("Mailslot: dropped an incomplete message");
     return ok;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/registrysettingsformat.h"
-
 #include "platform/debugoutput.h"
+
 #include "platform/registryhive.h"
 #include "platform/registrystore.h"
 
@@ -93,7 +93,7 @@ bool readRegistry(QIODevice &device, QSettings::SettingsMap &map)
     RegistryHive hive(hiveOf(device));
     QString error;
     if (!hive.parse(device.readAll(), &error))
-        debugOutput(QStringLiteral("registry: reading what can be read of a malformed hive: %1\n").arg(error));
+        qCInfo(lcPlatform).noquote() << QStringLiteral("registry: reading what can be read of a malformed hive: %1").arg(error);
     // Registry keys ignore case but settings groups do not: every key is
     // read under the first spelling seen of each of its parents, so that
     // "Software\\Velmor" and "software\\velmor" stay one group.

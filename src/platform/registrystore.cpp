@@ -1,6 +1,6 @@
 #include "platform/registrystore.h"
-
 #include "platform/debugoutput.h"
+
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +70,7 @@ Result modify(Hive hive, const std::function<bool(RegistryHive &)> &edit)
     QString error;
     const Result read = readFile(path, &content, &error);
     if (read != Result::Ok) {
-        debugOutput(QStringLiteral("registry: not writing %1: %2\n").arg(path, error));
+        qCInfo(lcPlatform).noquote() << QStringLiteral("registry: not writing %1: %2").arg(path, error);
         return read;
     }
     if (!edit(content))

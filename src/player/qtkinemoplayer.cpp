@@ -1,10 +1,10 @@
 #include "player/qtkinemoplayer.h"
+#include "player/playerlogging_p.h"
 #include "player/bottomupbitmap.h"
 #include "player/invokedocument.h"
 #include "player/qtkinemoparser.h"
 
 #include "platform/applicationinstance.h"
-#include "platform/debugoutput.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -97,7 +97,7 @@ int QtKinemoPlayer::CallAppFunction(const char *requestUtf8, char **result)
     // it too, and learns no more.
     const bool confinement = parsed && parser.name() == QLatin1String(KinemoHost::ConfinementFunction);
     if (traceCalls && !confinement)
-        Platform::debugOutput(QByteArray("QtKinemoPlayer::CallAppFunction: ") + requestUtf8 + '\n');
+        qCInfo(lcPlayer).noquote() << "QtKinemoPlayer::CallAppFunction:" << QString::fromUtf8(requestUtf8);
     if (!parsed)
         return 0;
     const std::optional<QString> reply = confinement
@@ -214,14 +214,14 @@ void *QtKinemoPlayer::bitmapHandle()
 int QtKinemoPlayer::trace(const char *text)
 {
     if (text)
-        Platform::debugOutput(QByteArray(text));
+        qCInfo(lcPlayer).noquote() << QString::fromUtf8(text);
     return 0;
 }
 
 int QtKinemoPlayer::logText(const char *text, TZRWord)
 {
     if (text)
-        Platform::debugOutput(QByteArray(text));
+        qCInfo(lcPlayer).noquote() << QString::fromUtf8(text);
     return 0;
 }
 

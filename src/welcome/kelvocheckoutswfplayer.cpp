@@ -1,8 +1,8 @@
 #include "welcome/kelvocheckoutswfplayer.h"
+#include "welcome/welcomelogging_p.h"
 
 #include "settings/webaddresses.h"
 #include "localization/zstringlookup.h"
-#include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"
 #include "welcome/accountcache.h"
 #include "welcome/membershipstatus.h"
@@ -61,7 +61,7 @@ KelvoCheckoutSwfPlayer::KelvoCheckoutSwfPlayer(const QString &productOID, QWidge
 
 void KelvoCheckoutSwfPlayer::showUnreachable()
 {
-    Platform::debugOutput(QStringLiteral("Upgrade: the loader at %1 did not report in\n").arg(loaderAddress()));
+    qCInfo(lcWelcome).noquote() << QStringLiteral("Upgrade: the loader at %1 did not report in").arg(loaderAddress());
     unreachable = new QLabel(
         ZStringToQString("$$$/UpgradeAccount/ServerUnreachable=The upgrade page cannot be reached right now. Check "
                          "your internet connection and try again later."),

@@ -1,4 +1,5 @@
 #include "welcome/ptcontentdownloadbgthread.h"
+#include "welcome/welcomelogging_p.h"
 
 #include "membership/cstringvalue.h"
 #include "membership/dmslistreader.h"
@@ -6,7 +7,6 @@
 #include "membership/dmsstringreader.h"
 #include "membership/dmstagtext.h"
 #include "membership/membershipservices.h"
-#include "platform/debugoutput.h"
 #include "welcome/contentfolders.h"
 #include "welcome/directorytree.h"
 #include "welcome/dynamiccontent.h"
@@ -43,7 +43,7 @@ bool isPlainFileBase(const QString &base)
 
 void report(const QString &text)
 {
-    Platform::debugOutput(QLatin1String("content download: ") + text + QLatin1Char('\n'));
+    qCInfo(lcWelcome).noquote() << QLatin1String("content download: ") + text;
 }
 
 QString text(const std::string &bytes)

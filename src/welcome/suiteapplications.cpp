@@ -1,8 +1,8 @@
 #include "welcome/suiteapplications.h"
+#include "welcome/welcomelogging_p.h"
 
 #include "messaging/component/launchermessaging.h"
 #include "messaging/controlping.h"
-#include "platform/debugoutput.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ private:
 bool reported(const MessagingResult &result, SuiteApplication application)
 {
     if (!result)
-        Platform::debugOutput(QStringLiteral("WelcomeWidget: %1: %2\n")
-                                  .arg(QString::fromLatin1(clientSpecifier(application)), result.errorString()));
+        qCInfo(lcWelcome).noquote() << QStringLiteral("WelcomeWidget: %1: %2")
+                                  .arg(QString::fromLatin1(clientSpecifier(application)), result.errorString());
     return bool(result);
 }
 

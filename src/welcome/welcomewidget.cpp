@@ -1,4 +1,5 @@
 #include "welcome/welcomewidget.h"
+#include "welcome/welcomelogging_p.h"
 
 #include "settings/webaddresses.h"
 #include "ui/launchhelpers.h"
@@ -6,7 +7,6 @@
 #include "settings/ptsettings.h"
 #include "settings/startupapp.h"
 #include "localization/zstringlookup.h"
-#include "platform/debugoutput.h"
 #include "platform/windowpublisher.h"
 #include "ui/launchersettingsdlg.h"
 #include "ui/ptlaunchercustomwindowwidget.h"
@@ -92,7 +92,7 @@ WelcomeWidget::WelcomeWidget(QWidget *parent, SuiteApplications *suite, const Me
     QTimer::singleShot(movieReadyBoundMs, this, [this] {
         if (containerInitialized)
             return;
-        Platform::debugOutput(QByteArray("WelcomeWidget: the Welcome movie did not start\n"));
+        qCInfo(lcWelcome).noquote() << "WelcomeWidget: the Welcome movie did not start";
         showFrameWindow();
         slotShowMissingFilesAlertAndQuit();
     });
@@ -171,7 +171,7 @@ bool WelcomeWidget::eventFilter(QObject *watched, QEvent *event)
     // Benchmarks and process tests time the start-up by this line.
     if (watched == container && event->type() == QEvent::Paint && !firstFrameReported && container->isVisible()) {
         firstFrameReported = true;
-        Platform::debugOutput(QByteArray("WelcomeWidget: first frame painted\n"));
+        qCInfo(lcWelcome).noquote() << "WelcomeWidget: first frame painted";
     }
     return QLabel::eventFilter(watched, event);
 }

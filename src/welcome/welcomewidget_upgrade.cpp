@@ -1,9 +1,10 @@
 // The upgrade-account window: the Welcome movie asks for it, the loader
+
+#include "welcome/welcomelogging_p.h"
 // movie in it reports back here, and the Welcome movie hears when the window
 // shows and when the upgrade is done.
 #include "welcome/welcomewidget.h"
 
-#include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"
 #include "welcome/accountcache.h"
 #include "welcome/welcomekinemocontainer.h"
@@ -43,7 +44,7 @@ void WelcomeWidget::slotLaunchUpgradeToPlusAccount(QString productOID, QString u
 
 void WelcomeWidget::slotRemoteSWFInitialized()
 {
-    Platform::debugOutput(QByteArray("Remote SWF is initialzed...\n"));
+    qCInfo(lcWelcome).noquote() << "Remote SWF is initialzed...";
     if (upgradePlayer)
         upgradePlayer->sendAccountInfo();
 }

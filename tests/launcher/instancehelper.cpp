@@ -1,6 +1,7 @@
 // A launcher-like process for the single-instance tests: it takes the
 // instance mutex, publishes a minimised window and says when it is brought
 // forward. It ends on its own after a minute.
+#include "platform/debugoutput.h"
 #include "launcher/singleinstance.h"
 #include "platform/windowpublisher.h"
 
@@ -35,6 +36,7 @@ protected:
 
 int main(int argc, char *argv[])
 {
+    Platform::installDebugOutput();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString caption = args.value(1);

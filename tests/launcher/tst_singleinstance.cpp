@@ -1,3 +1,4 @@
+#include "platform/debugoutput.h"
 #include "launcher/singleinstance.h"
 #include "platform/windowtable.h"
 #include "testroot.h"
@@ -14,6 +15,7 @@ class tst_SingleInstance : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void runningInstanceComesForward();
@@ -31,6 +33,12 @@ private:
     QString m_title;
     QList<QProcess *> m_processes;
 };
+
+void tst_SingleInstance::initTestCase()
+{
+    // The debug log is read back here.
+    Platform::installDebugOutput();
+}
 
 void tst_SingleInstance::init()
 {

@@ -1,3 +1,4 @@
+#include "platform/debugoutput.h"
 #include "dictionarytestutil.h"
 #include "testfiles.h"
 #include "testroot.h"
@@ -113,6 +114,7 @@ void tst_ZStringLookup::loadSkipsEnglishUnlessForced()
 
 void tst_ZStringLookup::loadReportsBrokenContentButSucceeds()
 {
+    Platform::installDebugOutput();
     const QString log = m_root.filePath(QStringLiteral("debug.log"));
     qputenv("DRAVIA_DEBUG_LOG", QFile::encodeName(log));
     const QString path = writeFile(m_root, QStringLiteral("broken.txt"), "$$$/A=1\n$/B=2\n$$$/C=3\n");

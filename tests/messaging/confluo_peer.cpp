@@ -12,6 +12,7 @@
 //                                            "SENT"
 // It ends on a "quit" message or after a time limit, so that nothing is
 // left running.
+#include "platform/debugoutput.h"
 #include "messaging/confluocontext.h"
 #include "messaging/confluosetupthread.h"
 #include "messaging/confluothread.h"
@@ -62,6 +63,7 @@ int sendMany(const QByteArray &target, int count)
 
 int main(int argc, char **argv)
 {
+    Platform::installDebugOutput();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.contains(QLatin1String("--idle"))) {

@@ -9,6 +9,7 @@
 // "ANSWER:" and the asked key, either in "ECHO_REQUEST" of a new ping with
 // the request's body, or in "ECHO_RESPONSE" with "ECHO_REQUEST" empty.
 
+#include "platform/debugoutput.h"
 #include "messaging/interappstream.h"
 #include "messaging/message.h"
 
@@ -81,6 +82,7 @@ void answer(InterAppStream &stream, const QString &pingShape)
 
 int main(int argc, char **argv)
 {
+    Platform::installDebugOutput();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {

@@ -1,5 +1,6 @@
 // A helper process for the platform tests. Every mode ends on its own after
 // a timeout, so nothing is left running when a test fails early.
+#include "platform/debugoutput.h"
 #include "platform/namedmutex.h"
 #include "platform/registrykey.h"
 #include "platform/registrysettings.h"
@@ -74,6 +75,7 @@ int holdMutex(const QString &name)
 
 int main(int argc, char *argv[])
 {
+    Platform::installDebugOutput();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString mode = args.value(1);

@@ -97,14 +97,19 @@ void tst_MachinePaths::debugOutputReachesTheLogFile()
 {
     TestRoot root;
     const QString log = root.filePath("debug.log");
+    installDebugOutput();
     qputenv("DRAVIA_DEBUG_LOG", log.toUtf8());
-    debugOutput(QStringLiteral("LumidexClosing: start\n"));
-    debugOutput(QByteArray("EnumWindowsProc: found window\n"));
+    qCInfo(lcPlatform) << "LumidexClosing: start";
+    qCInfo(lcPlatform).noquote() << QStringLiteral("EnumWindowsProc: found window\n");
+    qCWarning(lcPlatform) << "a warning";
+    qInfo() << "not ours";
+    qCInfo(lcPlatform) << "password=hunter2";
     qunsetenv("DRAVIA_DEBUG_LOG");
-    debugOutput(QStringLiteral("not logged\n"));
+    qCInfo(lcPlatform) << "not logged";
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("LumidexClosing: start\nEnumWindowsProc: found window\n"));
+    QCOMPARE(file.readAll(), QByteArray("LumidexClosing: start\nEnumWindowsProc: found window\n"
+                                        "dravia.platform: a warning\npassword=[redacted]\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_MachinePaths)

@@ -1,3 +1,4 @@
+#include "platform/debugoutput.h"
 #include "countingplayer.h"
 #include "testroot.h"
 
@@ -82,6 +83,8 @@ private:
 
 void tst_KinemPlay::initTestCase()
 {
+    // The debug log is read back here.
+    Platform::installDebugOutput();
     QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/libkinemplay.so"));
 }
 

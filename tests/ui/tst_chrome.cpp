@@ -1,5 +1,4 @@
 #include "settings/launcherfolders.h"
-#include "platform/debugoutput.h"
 #include "ui/launcherpixmaps.h"
 #include "ui/launcherstatebutton.h"
 #include "ui/launcherwindowcontent.h"

@@ -1,3 +1,4 @@
+#include "platform/debugoutput.h"
 #include "ui/dialogautodismiss.h"
 #include "ui/launchhelpers.h"
 #include "platform/machinepaths.h"
@@ -36,6 +37,8 @@ private:
 
 void tst_LaunchHelpers::initTestCase()
 {
+    // The debug log is read back here.
+    Platform::installDebugOutput();
     qputenv("DRAVIA_AUTO_DISMISS_DIALOGS", "1");
     InstallDialogAutoDismiss();
 }

@@ -1,3 +1,4 @@
+#include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"
 #include "moviedriver.h"
 #include "testroot.h"
@@ -264,6 +265,8 @@ private:
 
 void tst_WelcomeAccount::initTestCase()
 {
+    // The debug log is read back here.
+    Platform::installDebugOutput();
     QVERIFY(QFile::exists(QStringLiteral(ACCOUNT_SERVICE)));
     QVERIFY(QFile::exists(requiredFile(QStringLiteral("WelcomeScreenContainer.swf"))));
     m_points = documentedPoints();

@@ -1,3 +1,4 @@
+#include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"
 #include "moviedriver.h"
 #include "testroot.h"
@@ -177,6 +178,8 @@ private:
 
 void tst_WelcomeMovie::initTestCase()
 {
+    // The debug log is read back here.
+    Platform::installDebugOutput();
     QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/libkinemplay.so"));
     for (const char *file : { "WelcomeScreenContainer.swf", "PodPlayer.swf", "credits.txt" })
         QVERIFY2(QFile::exists(requiredFile(QLatin1String(file))), file);

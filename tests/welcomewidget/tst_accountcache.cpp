@@ -1,5 +1,6 @@
 // The membership account cache in the user's hive, and the sealing of the
 // texts in it that only their user may read back.
+#include "platform/debugoutput.h"
 #include "testroot.h"
 
 #include "settings/ptsettings.h"
@@ -110,6 +111,8 @@ private:
 
 void tst_AccountCache::initTestCase()
 {
+    // The debug log is read back here.
+    Platform::installDebugOutput();
     QVERIFY(sodium_init() >= 0);
 }
 

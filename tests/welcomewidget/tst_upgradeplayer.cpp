@@ -2,6 +2,7 @@
 // loader movie comes from a local web server standing in for the commerce
 // content server, and the loader's reports reach the widget and the
 // Welcome movie.
+#include "platform/debugoutput.h"
 #include "recordedcalls.h"
 #include "testroot.h"
 
@@ -126,6 +127,8 @@ private:
 
 void tst_UpgradePlayer::initTestCase()
 {
+    // The debug log is read back here.
+    Platform::installDebugOutput();
     QVERIFY(QDir(m_application.path()).mkpath("Required"));
     for (const char *movie : {"WelcomeScreenContainer.swf", "PodPlayer.swf"})
         QVERIFY(QFile::copy(RECORDING_MOVIE, m_application.filePath(QString("Required/") + movie)));

@@ -1,6 +1,7 @@
 // The real Welcome movies in the Welcome widget, in the locale that
 // WELCOME_LOCALE names: idle and while the Editor is launching. The
 // pictures go to the build folder's "screenshots" for review.
+#include "platform/debugoutput.h"
 #include "testroot.h"
 
 #include "settings/launcherfolders.h"
@@ -66,6 +67,8 @@ private:
 
 void tst_WelcomeScreenshots::initTestCase()
 {
+    // The debug log is read back here.
+    Platform::installDebugOutput();
     m_locale = QString::fromLatin1(WELCOME_LOCALE);
     qputenv("DRAVIA_DEBUG_LOG", m_root.filePath("debug.log").toUtf8());
     {

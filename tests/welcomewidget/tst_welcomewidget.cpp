@@ -1,6 +1,7 @@
 // The Welcome widget with movies that record what the host tells them:
 // the start-up batch, dragging, showing the window, requests, the launch
 // status and the membership account events.
+#include "platform/debugoutput.h"
 #include "fakesuiteapplications.h"
 #include "recordedcalls.h"
 #include "testroot.h"
@@ -158,6 +159,8 @@ private:
 
 void tst_WelcomeWidget::initTestCase()
 {
+    // The debug log is read back here.
+    Platform::installDebugOutput();
     // The widget finds its movies in the application folder's "Required".
     QVERIFY(QDir(m_application.path()).mkpath("Required"));
     for (const char *movie : {"WelcomeScreenContainer.swf", "PodPlayer.swf"})

@@ -1,4 +1,5 @@
 // confluo: sends, receives and inspects inter-application messages.
+#include "platform/debugoutput.h"
 #include "messaging/confluoconnector.h"
 #include "messaging/confluocontext.h"
 #include "messaging/confluosetupthread.h"
@@ -182,6 +183,7 @@ int targetsCommand()
 
 int main(int argc, char *argv[])
 {
+    Platform::installDebugOutput();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);

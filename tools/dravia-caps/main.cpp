@@ -1,5 +1,6 @@
 // dravia-caps: registers, lists, shows and removes the application records
 // and groups of the product configuration store.
+#include "platform/debugoutput.h"
 #include "capsstore.h"
 #include "storekeys.h"
 
@@ -144,6 +145,7 @@ int group(const CapsStore &store, const QStringList &args)
 
 int main(int argc, char *argv[])
 {
+    Platform::installDebugOutput();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);

@@ -1,3 +1,4 @@
+#include "platform/debugoutput.h"
 #include "regcommand.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    Platform::installDebugOutput();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,3 +1,4 @@
+#include "platform/debugoutput.h"
 #include "toolcommands.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ void PrintError(const QString &message)
 
 int main(int argc, char *argv[])
 {
+    Platform::installDebugOutput();
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();

@@ -5,11 +5,12 @@
 #include "httpconnection.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QXmlStreamWriter>
 
-#include <cstdio>
+Q_LOGGING_CATEGORY(lcAccountService, "dravia.accountservice")
 
 namespace {
 
@@ -89,12 +90,26 @@ QString AccountService::baseAddress() const
     return QStringLiteral("http://127.0.0.1:%1").arg(port());
 }
 
+namespace {
+
+// One line per request, as web servers log them.
+void logRequest(const HttpConnection *connection, const QByteArray &method, const QByteArray &path, int status,
+                const QByteArray &outcome)
+{
+    qCInfo(lcAccountService).noquote() << QStringLiteral("%1 \"%2 %3\" %4 %5")
+                                              .arg(connection->peer(), QString::fromUtf8(method),
+                                                   QString::fromUtf8(path.left(200)), QString::number(status),
+                                                   QString::fromUtf8(outcome));
+}
+
+} // namespace
+
 void AccountService::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         if (m_connections >= MaxConnections) {
-            std::fprintf(stderr, "account-service: too many connections, %s turned away\n",
-                         qPrintable(socket->peerAddress().toString()));
+            qCInfo(lcAccountService).noquote()
+                << QStringLiteral("too many connections, %1 turned away").arg(socket->peerAddress().toString());
             socket->abort();
             socket->deleteLater();
             continue;
@@ -106,9 +121,7 @@ void AccountService::accept()
                 [this, connection](const HttpRequest &request) { serve(connection, request); });
         connect(connection, &HttpConnection::refused, this,
                 [connection](int status, const QByteArray &method, const QByteArray &path, const QByteArray &why) {
-                    std::fprintf(stderr, "account-service: %s \"%s %s\" %d %s\n", qPrintable(connection->peer()),
-                                 method.isEmpty() ? "-" : method.constData(),
-                                 path.isEmpty() ? "-" : path.left(200).constData(), status, why.constData());
+                    logRequest(connection, method.isEmpty() ? "-" : method, path.isEmpty() ? "-" : path, status, why);
                 });
     }
 }
@@ -129,7 +142,7 @@ void AccountService::serve(HttpConnection *connection, const HttpRequest &reques
     }();
     if (request.path == LoaderPath && request.method == "GET" && !m_loader.isEmpty()) {
         connection->respond(200, "text/plain; charset=utf-8", m_loader);
-        std::fprintf(stderr, "account-service: %s \"GET %s\" 200 loader\n", qPrintable(connection->peer()), LoaderPath);
+        logRequest(connection, "GET", LoaderPath, 200, "loader");
         return;
     }
     QList<QPair<QByteArray, QByteArray>> extraHeaders;
@@ -153,9 +166,7 @@ void AccountService::serve(HttpConnection *connection, const HttpRequest &reques
     else
         connection->respond(reply.status, "text/plain; charset=utf-8",
                             HttpConnection::reasonPhrase(reply.status) + ": " + reply.body + '\n', extraHeaders);
-    std::fprintf(stderr, "account-service: %s \"%s %s\" %d %s\n", qPrintable(connection->peer()),
-                 request.method.constData(), request.path.left(200).constData(), reply.status,
-                 reply.outcome.constData());
+    logRequest(connection, request.method, request.path, reply.status, reply.outcome);
 }
 
 AccountService::Reply AccountService::signIn(const Fields &fields)

@@ -43,6 +43,7 @@
 // path, 405 not POST, 408 too slow, 411 no Content-Length, 413 body over
 // 16 KiB, 415 not a form, 431 head over 16 KiB; 500 when the accounts file
 // cannot be written. One request per connection.
+#include "platform/debugoutput.h"
 #include "accountservice.h"
 #include "accountstore.h"
 
@@ -96,6 +97,7 @@ bool writePortFile(const QString &path, quint16 port)
 
 int main(int argc, char *argv[])
 {
+    Platform::installDebugOutput();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Local stand-in for the membership account service."));

@@ -2,14 +2,19 @@
 // video product for the demo and for end-to-end tests.
 //   dravia-suite-app -specifier SPEC [-instance N] [-nostartupscreen]
 //                    [--step-delay MS] [--launcher SPEC]
+#include "platform/debugoutput.h"
 #include "suiteapp.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
 
+Q_LOGGING_CATEGORY(lcSuiteApp, "dravia.suiteapp")
+
 int main(int argc, char *argv[])
 {
+    Platform::installDebugOutput();
     QApplication app(argc, argv);
     SuiteApp::Options options;
     options.arguments = app.arguments();
@@ -26,7 +31,7 @@ int main(int argc, char *argv[])
     }
     SuiteApp suite(options);
     if (!suite.start()) {
-        std::fprintf(stderr, "dravia-suite-app: cannot join messaging\n");
+        qCCritical(lcSuiteApp) << "cannot join messaging";
         return 1;
     }
     return app.exec();

@@ -1,0 +1,3 @@
+#include "launcher/launcherlogging_p.h"
+
+Q_LOGGING_CATEGORY(lcLauncher, "dravia.launcher")

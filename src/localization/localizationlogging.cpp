@@ -1,0 +1,3 @@
+#include "localization/localizationlogging_p.h"
+
+Q_LOGGING_CATEGORY(lcLocalization, "dravia.localization")
