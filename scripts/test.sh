@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh build
+# The code keeps the format that .clang-format describes.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 
 # float-cast-overflow is not part of "undefined" in GCC: script numbers that

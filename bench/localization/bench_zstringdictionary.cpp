@@ -22,7 +22,8 @@ std::vector<std::pair<QByteArray, QString>> sampleEntries()
     std::vector<std::pair<QByteArray, QString>> entries;
     entries.reserve(EntryCount);
     for (int i = 0; i < EntryCount; ++i) {
-        entries.emplace_back("/Area" + QByteArray::number(i % 97) + "/Key" + QByteArray::number(i),
+        entries.emplace_back(
+            "/Area" + QByteArray::number(i % 97) + "/Key" + QByteArray::number(i),
             QStringLiteral("Translated text number %1 with %2 in it").arg(i).arg(QStringLiteral("%1")));
     }
     return entries;

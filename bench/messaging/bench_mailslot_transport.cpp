@@ -69,8 +69,7 @@ double median(QList<qint64> values)
 // ---- the transport
 
 // Reads every message the stream holds; calls handle for each.
-template<typename Handle>
-void drain(InterAppStream &stream, Handle handle)
+template<typename Handle> void drain(InterAppStream &stream, Handle handle)
 {
     while (stream.poll()) {
         for (const auto &message : Message::readAll(stream.take()))
@@ -144,7 +143,8 @@ sockaddr_un addressOf(const QString &path)
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray encoded = QFile::encodeName(path);
-    std::memcpy(address.sun_path, encoded.constData(), size_t(qMin<qsizetype>(encoded.size(), sizeof(address.sun_path) - 1)));
+    std::memcpy(address.sun_path, encoded.constData(),
+                size_t(qMin<qsizetype>(encoded.size(), sizeof(address.sun_path) - 1)));
     return address;
 }
 
@@ -175,7 +175,8 @@ int socketPeer(int messages)
             continue;
         sockaddr_un from{};
         socklen_t fromLength = sizeof(from);
-        const ssize_t n = ::recvfrom(fd, buffer.data(), size_t(buffer.size()), 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
+        const ssize_t n
+            = ::recvfrom(fd, buffer.data(), size_t(buffer.size()), 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
         if (n < 4)
             continue;
         if (std::memcmp(buffer.constData(), "ping", 4) == 0) {
@@ -212,7 +213,8 @@ Result measureSocket(int roundTrips, int messages, qsizetype size)
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < messages; ++i)
-        ::sendto(fd, bulk.constData(), size_t(bulk.size()), 0, to, sizeof(peer)); // blocks while the peer's queue is full
+        ::sendto(fd, bulk.constData(), size_t(bulk.size()), 0, to,
+                 sizeof(peer)); // blocks while the peer's queue is full
     if (waitReadable(fd, 10000) && ::recv(fd, buffer.data(), size_t(buffer.size()), 0) == 4)
         result.messagesPerSecond = messages / (double(timer.nsecsElapsed()) / 1e9);
     ::close(fd);

@@ -16,7 +16,7 @@ namespace {
 
 double cpuSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
@@ -57,7 +57,7 @@ int main(int argc, char **argv)
         const int frames = animated.blits - blitsBefore;
         const double cpu = cpuSeconds() - cpuBefore;
         std::printf("animated movie: %d frames in 5 s, %.3f ms CPU per frame\n", frames,
-            frames ? cpu * 1000 / frames : 0.0);
+                    frames ? cpu * 1000 / frames : 0.0);
     }
     {
         CountingPlayer still;
@@ -68,7 +68,7 @@ int main(int argc, char **argv)
         const double cpuBefore = cpuSeconds();
         idle(10000);
         std::printf("still movie: %.1f ms CPU in 10 s, %d blits\n", (cpuSeconds() - cpuBefore) * 1000,
-            still.blits - blitsBefore);
+                    still.blits - blitsBefore);
     }
     return 0;
 }

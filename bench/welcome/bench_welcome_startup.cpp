@@ -106,8 +106,7 @@ void reportDialogs(const Program &program, const QByteArray &output)
     const QByteArray before = output.left(output.indexOf(program.line));
     for (const QByteArray &line : before.split('\n')) {
         if (line.startsWith("dialog: "))
-            std::printf(
-                "  note: %s showed a box before its first frame: %s\n", program.label, line.constData());
+            std::printf("  note: %s showed a box before its first frame: %s\n", program.label, line.constData());
     }
 }
 
@@ -116,8 +115,8 @@ bool run(const Program &program, QList<double> *counted)
     QByteArray output;
     const std::optional<double> ms = measure(program, &output);
     if (!ms) {
-        std::fprintf(stderr, "%s did not report its first frame within %d s. Its standard error:\n%s\n",
-            program.label, lineTimeoutMs / 1000, output.right(4000).constData());
+        std::fprintf(stderr, "%s did not report its first frame within %d s. Its standard error:\n%s\n", program.label,
+                     lineTimeoutMs / 1000, output.right(4000).constData());
         return false;
     }
     reportDialogs(program, output);
@@ -173,10 +172,9 @@ int main(int argc, char **argv)
                 return usage();
         }
     }
-    const Program launcher { "dravia-launcher", launcherPath, "WelcomeWidget: first frame painted", false };
-    const Program minimal { "minimal Qt Quick program", minimalPath, "minimalquick: first frame swapped",
-        true };
-    for (const Program *program : { &launcher, &minimal }) {
+    const Program launcher{"dravia-launcher", launcherPath, "WelcomeWidget: first frame painted", false};
+    const Program minimal{"minimal Qt Quick program", minimalPath, "minimalquick: first frame swapped", true};
+    for (const Program *program : {&launcher, &minimal}) {
         if (!QFileInfo(program->path).isExecutable()) {
             std::fprintf(stderr, "bench_welcome_startup: no program %s\n", qPrintable(program->path));
             return usage();
@@ -185,7 +183,7 @@ int main(int argc, char **argv)
 
     std::printf("Start-up to the first frame: offscreen, software scene graph, a fresh machine root per "
                 "start, Qt %s\n",
-        qVersion());
+                qVersion());
     std::printf("launcher: %s\n", qPrintable(launcher.path));
     // The first start of each pays for loading files from disk into the
     // page cache; the counted starts compare the programs, not the disk.
@@ -201,15 +199,14 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    std::printf("\n%-26s %12s %12s %12s\n", qPrintable(QStringLiteral("%1 starts each").arg(runs)), "median",
-        "min", "max");
+    std::printf("\n%-26s %12s %12s %12s\n", qPrintable(QStringLiteral("%1 starts each").arg(runs)), "median", "min",
+                "max");
     const auto row = [](const Program &program, const QList<double> &ms) {
-        std::printf(
-            "%-26s %9.1f ms %9.1f ms %9.1f ms\n", program.label, median(ms), minimum(ms), maximum(ms));
+        std::printf("%-26s %9.1f ms %9.1f ms %9.1f ms\n", program.label, median(ms), minimum(ms), maximum(ms));
     };
     row(launcher, launcherMs);
     row(minimal, minimalMs);
     std::printf("%-26s %11.2fx %11.2fx\n", "launcher / minimal", median(launcherMs) / median(minimalMs),
-        minimum(launcherMs) / minimum(minimalMs));
+                minimum(launcherMs) / minimum(minimalMs));
     return 0;
 }

@@ -33,7 +33,8 @@ void play(const QStringList &steps, int index)
     if (index >= steps.size() || !MainWindow())
         return;
     const QStringList words = steps.at(index).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const auto next = [steps, index](int delay) { QTimer::singleShot(delay, qApp, [steps, index] { play(steps, index + 1); }); };
+    const auto next
+        = [steps, index](int delay) { QTimer::singleShot(delay, qApp, [steps, index] { play(steps, index + 1); }); };
     if (words.size() == 2 && words[0] == QLatin1String("wait")) {
         next(words[1].toInt());
         return;

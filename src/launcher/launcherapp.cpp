@@ -6,8 +6,7 @@ namespace LauncherWindow {
 
 LauncherApp::LauncherApp(int &argc, char **argv)
     : QApplication(argc, argv)
-{
-}
+{ }
 
 LauncherApp::~LauncherApp() = default;
 

@@ -1,11 +1,11 @@
-#include "platform/debugoutput.h"
 #include "launcher/connectorinstalledproducts.h"
-#include "ui/dialogautodismiss.h"
 #include "launcher/inputplayback.h"
 #include "launcher/launcherapp.h"
 #include "launcher/startup.h"
 #include "messaging/component/launchermessaging.h"
 #include "messaging/component/launchernotifications.h"
+#include "platform/debugoutput.h"
+#include "ui/dialogautodismiss.h"
 #include "welcome/welcomewidget.h"
 
 int main(int argc, char *argv[])

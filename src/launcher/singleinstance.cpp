@@ -46,9 +46,9 @@ bool CheckAlreadyRunning(const QByteArray &caption, const QByteArray &appKey, Ac
 {
     const bool running = IsAnotherInstanceRunning(caption, appKey, activation);
     if (running) {
-        ActivateWindowByTitle(
-            ZStringToQString("$$$/LauncherWindow/AppCaption=Welcome - Velmor Ombrex Dravia %1").arg(QStringLiteral("9")),
-            Activation::BringForward);
+        ActivateWindowByTitle(ZStringToQString("$$$/LauncherWindow/AppCaption=Welcome - Velmor Ombrex Dravia %1")
+                                  .arg(QStringLiteral("9")),
+                              Activation::BringForward);
     }
     return running;
 }

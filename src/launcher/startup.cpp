@@ -2,21 +2,21 @@
 #include "launcher/launcherlogging_p.h"
 
 #include "launcher/filearrayscript.h"
-#include "ui/launchhelpers.h"
 #include "launcher/launcherapp.h"
-#include "settings/launcherfolders.h"
-#include "settings/productinfo.h"
-#include "settings/ptsettings.h"
 #include "launcher/singleinstance.h"
-#include "settings/startupapp.h"
 #include "localization/currentlocale.h"
 #include "localization/localetable.h"
 #include "localization/missingfilesmessage.h"
 #include "localization/zstringlookup.h"
 #include "platform/windowpublisher.h"
 #include "services/filemonitorservice.h"
+#include "settings/launcherfolders.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
+#include "settings/startupapp.h"
 #include "ui/launcherpixmaps.h"
 #include "ui/launcherwindowcontent.h"
+#include "ui/launchhelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,9 +99,10 @@ QString directStart(uint32_t startupApp, const QList<QString> &files, const Star
     if (!organizer && !editor)
         return QString();
     const auto &send = organizer ? messaging.sendToOrganizer : messaging.sendToEditor;
-    const QString script = organizer ? (files.isEmpty() ? QStringLiteral("open('organizeTab', 'requestFromWS');")
-                                                        : BuildFileArrayScript(files) + QLatin1String("import_files(a);"))
-                                     : BuildFileArrayScript(files) + QLatin1String("new_file('full',a);");
+    const QString script = organizer
+        ? (files.isEmpty() ? QStringLiteral("open('organizeTab', 'requestFromWS');")
+                           : BuildFileArrayScript(files) + QLatin1String("import_files(a);"))
+        : BuildFileArrayScript(files) + QLatin1String("new_file('full',a);");
     if (!send || !send(script)) {
         return organizer ? ZStringToQString("$$$/LauncherWindow/OrganizerCaption=%1 %2")
                                .arg(QLatin1String("Dravia Organizer"), QLatin1String(ProductInfo::FixedVersion))
@@ -143,7 +144,8 @@ void firstLaunch()
 
 QString WelcomeCaption()
 {
-    return ZStringToQString("$$$/LauncherWindow/AppCaption=Welcome - Ombrex Dravia %1").arg(QLatin1String(ProductInfo::FixedVersion));
+    return ZStringToQString("$$$/LauncherWindow/AppCaption=Welcome - Ombrex Dravia %1")
+        .arg(QLatin1String(ProductInfo::FixedVersion));
 }
 
 int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messaging,
@@ -172,7 +174,8 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
         // direct start then fails visibly, as any other failed start.
         const MessagingResult started = messaging.init();
         if (!started)
-            qCInfo(lcLauncher).noquote() << QStringLiteral("main: messaging cannot start: %1").arg(started.errorString());
+            qCInfo(lcLauncher).noquote()
+                << QStringLiteral("main: messaging cannot start: %1").arg(started.errorString());
     }
 
     bool subLaunch = true;

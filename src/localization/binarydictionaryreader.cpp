@@ -19,8 +19,8 @@ void ReadBinaryDictionary(QByteArrayView data, ZStringDictionaryPrivate &diction
     }
     const bool knownVersion = (major == 1 && (minor == 0 || minor == 5)) || (major == 2 && minor < 128);
     if (!knownVersion) {
-        dictionary.binaryIssue(
-            BinaryMagic.size(), QStringLiteral("unsupported format version %1.%2").arg(major).arg(minor));
+        dictionary.binaryIssue(BinaryMagic.size(),
+                               QStringLiteral("unsupported format version %1.%2").arg(major).arg(minor));
         return;
     }
     if (major == 1) {

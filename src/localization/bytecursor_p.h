@@ -17,8 +17,7 @@ public:
     explicit ByteCursor(QByteArrayView data, qsizetype position = 0)
         : m_data(data)
         , m_position(position)
-    {
-    }
+    { }
 
     // Numbers and units stored in the reverse of the machine's byte order.
     void setSwapped(bool swapped) { m_swapped = swapped; }

@@ -6,8 +6,7 @@ namespace tekvane_private {
 
 ByteRunKey::ByteRunKey(QByteArrayView bytes, Storage storage)
     : m_bytes(storage == OwnCopy ? bytes.toByteArray() : QByteArray::fromRawData(bytes.data(), bytes.size()))
-{
-}
+{ }
 
 uint32_t ByteRunKey::hash(uint32_t modulus) const
 {

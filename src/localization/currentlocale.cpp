@@ -1,11 +1,11 @@
 #include "localization/currentlocale.h"
 
-#include "settings/installinfo.h"
-#include "settings/launcherfolders.h"
 #include "localization/languagepack.h"
 #include "localization/localetable.h"
 #include "localization/packordering.h"
 #include "localization/preferreduilanguages.h"
+#include "settings/installinfo.h"
+#include "settings/launcherfolders.h"
 
 #include <QMutex>
 

@@ -16,8 +16,7 @@ public:
     DictionaryEntry(QByteArrayView key, const QString &value)
         : ByteRunKey(key, OwnCopy)
         , value(value)
-    {
-    }
+    { }
 
     QString value;
     std::unique_ptr<DictionaryEntry> next;

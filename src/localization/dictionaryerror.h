@@ -11,7 +11,7 @@ namespace tekvane_private {
 enum DictionaryError : uint32_t {
     NoDictionaryError = 0,
     ConversionFailedError = 0x6875683F, // 'huh?': bytes that the multibyte encoding rejects
-    BufferTooSmallError = 0x42554646, // 'BUFF': an output buffer that is too small
+    BufferTooSmallError = 0x42554646,   // 'BUFF': an output buffer that is too small
 };
 
 // One problem found while reading a dictionary. Text dictionaries name the
@@ -19,7 +19,7 @@ enum DictionaryError : uint32_t {
 struct DictionaryIssue
 {
     uint32_t code = NoDictionaryError;
-    qint64 line = 0; // 1-based; 0 when not a text line
+    qint64 line = 0;    // 1-based; 0 when not a text line
     qint64 offset = -1; // -1 when not a binary position
     QString message;
 

@@ -28,8 +28,7 @@ class FileBytes
 public:
     explicit FileBytes(bool bigEndian)
         : m_bigEndian(bigEndian)
-    {
-    }
+    { }
 
     template<typename T> void number(T value)
     {
@@ -65,13 +64,12 @@ bool collectEntries(const ZStringDictionary &dictionary, std::vector<Entry> *ent
 {
     bool fits = true;
     dictionary.forEachEntry([&](QByteArrayView key, QStringView value, QStringView extra) {
-        if (key.size() > std::numeric_limits<uint16_t>::max()
-            || value.size() > std::numeric_limits<int16_t>::max()
+        if (key.size() > std::numeric_limits<uint16_t>::max() || value.size() > std::numeric_limits<int16_t>::max()
             || extra.size() > std::numeric_limits<int16_t>::max()) {
             *error = QStringLiteral("entry %1 is too long for a dictionary").arg(QString::fromLatin1(key));
             fits = false;
         }
-        entries->push_back({ key.toByteArray(), value.toString(), extra.toString() });
+        entries->push_back({key.toByteArray(), value.toString(), extra.toString()});
     });
     std::sort(entries->begin(), entries->end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
     return fits;
@@ -80,7 +78,7 @@ bool collectEntries(const ZStringDictionary &dictionary, std::vector<Entry> *ent
 } // namespace
 
 bool WriteZStringDictionary(const ZStringDictionary &dictionary, QIODevice *device,
-    const DictionaryWriteOptions &options, QString *error)
+                            const DictionaryWriteOptions &options, QString *error)
 {
     std::vector<Entry> entries;
     if (!collectEntries(dictionary, &entries, error))

@@ -20,6 +20,6 @@ struct DictionaryWriteOptions
 // the format (keys up to 65535 bytes, values up to 32767 units) or the
 // device refuses the bytes; nothing is written then.
 bool WriteZStringDictionary(const ZStringDictionary &dictionary, QIODevice *device,
-    const DictionaryWriteOptions &options, QString *error);
+                            const DictionaryWriteOptions &options, QString *error);
 
 } // namespace tekvane_private

@@ -33,7 +33,7 @@ const FastArraySegment *FastArray::segmentOf(uint32_t index, uint32_t *local) co
     // Bases grow with the running sum of entry counts, so the owner is the
     // last segment whose base is not above the index.
     auto it = std::upper_bound(m_segments.begin(), m_segments.end(), index,
-        [](uint32_t i, const FastArraySegment &s) { return i < s.baseIndex; });
+                               [](uint32_t i, const FastArraySegment &s) { return i < s.baseIndex; });
     if (it == m_segments.begin())
         return nullptr;
     --it;

@@ -29,7 +29,7 @@ struct FastArraySegment
     QList<uint16_t> extraLengths;
 
     QByteArray keyBlob; // keys are bytes, never swapped
-    QString valueBlob; // UTF-16 units in the machine's order
+    QString valueBlob;  // UTF-16 units in the machine's order
     QString extraBlob;
 
     // An entry is live unless its key was removed; keyless segments are all live.

@@ -10,7 +10,7 @@ namespace LocaleUtil {
 struct LanguagePack
 {
     QString packInfPath;
-    QString localeId; // from "localeid=" lines; the last one counts
+    QString localeId;   // from "localeid=" lines; the last one counts
     QString prefString; // from "prefstring=" lines; the last one counts
 
     // Reads a pack.inf; false when it cannot be read.

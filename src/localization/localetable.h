@@ -10,13 +10,13 @@ namespace LocaleUtil {
 
 struct LocaleRecord
 {
-    uint32_t langId; // the Windows language identifier
+    uint32_t langId;          // the Windows language identifier
     const char *abbreviation; // three letters, "ENU"
-    const char *name; // "en_us"
+    const char *name;         // "en_us"
     const char *extendedName; // with the script where there is one: "sr_latn_cs"
 };
 
-inline constexpr int LocaleCount = 208; // rows 0 (empty) to 207 (end mark)
+inline constexpr int LocaleCount = 208;    // rows 0 (empty) to 207 (end mark)
 inline constexpr int EnUsLocaleIndex = 58; // the locale that needs no dictionary
 inline constexpr int LastLocaleIndex = 206;
 

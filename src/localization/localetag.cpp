@@ -22,19 +22,9 @@ constexpr struct
     const char *region;
     const char *script;
 } LikelyScripts[] = {
-    { "zh", "TW", "Hant" },
-    { "zh", "HK", "Hant" },
-    { "zh", "", "Hans" },
-    { "sr", "", "Latn" },
-    { "bs", "", "Latn" },
-    { "az", "", "Latn" },
-    { "uz", "", "Latn" },
-    { "ha", "", "Latn" },
-    { "tzm", "", "Latn" },
-    { "tg", "", "Cyrl" },
-    { "mn", "CN", "Mong" },
-    { "mn", "", "Cyrl" },
-    { "iu", "", "Cans" },
+    {"zh", "TW", "Hant"}, {"zh", "HK", "Hant"}, {"zh", "", "Hans"}, {"sr", "", "Latn"},  {"bs", "", "Latn"},
+    {"az", "", "Latn"},   {"uz", "", "Latn"},   {"ha", "", "Latn"}, {"tzm", "", "Latn"}, {"tg", "", "Cyrl"},
+    {"mn", "CN", "Mong"}, {"mn", "", "Cyrl"},   {"iu", "", "Cans"},
 };
 
 } // namespace

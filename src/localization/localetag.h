@@ -9,8 +9,8 @@ namespace LocaleUtil {
 struct LocaleTag
 {
     QString language; // lower case
-    QString script; // title case: "Latn"; empty when not given
-    QString region; // upper case; empty when not given
+    QString script;   // title case: "Latn"; empty when not given
+    QString region;   // upper case; empty when not given
 
     // Reads "sr-Latn-CS", "de_DE", "de" in any letter case; a four-letter
     // second part is the script. An unreadable tag has an empty language.

@@ -8,7 +8,7 @@ namespace tekvane_private {
 
 namespace {
 
-std::atomic<MultibyteEncoding> defaultEncoding { MultibyteEncoding::SystemCodePage };
+std::atomic<MultibyteEncoding> defaultEncoding{MultibyteEncoding::SystemCodePage};
 
 } // namespace
 

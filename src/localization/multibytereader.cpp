@@ -7,8 +7,7 @@ namespace tekvane_private {
 MultibyteReader::MultibyteReader(QByteArrayView data, MultibyteEncoding encoding)
     : m_data(data)
     , m_decoder(CreateMultibyteDecoder(encoding))
-{
-}
+{ }
 
 std::optional<QString> MultibyteReader::nextLine()
 {

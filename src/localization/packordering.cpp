@@ -32,7 +32,7 @@ QStringList OrderPacks(const QStringList &prefStrings, const QByteArray &preferr
     const QList<QByteArray> tags = preferredLanguages.split(';');
     for (const QByteArray &tagText : tags) {
         const LocaleTag wanted = LocaleTag::parse(QString::fromUtf8(tagText.trimmed())).withLikelyScript();
-        for (Detail detail : { Detail::Full, Detail::LanguageAndScript, Detail::Language }) {
+        for (Detail detail : {Detail::Full, Detail::LanguageAndScript, Detail::Language}) {
             qsizetype found = -1;
             for (qsizetype i = placed; i < ordered.size() && found < 0; ++i) {
                 if (matches(wanted, LocaleTag::parse(ordered.at(i)).withLikelyScript(), detail))

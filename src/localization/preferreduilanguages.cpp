@@ -1,11 +1,10 @@
 #include "localization/preferreduilanguages.h"
 
-#include "settings/ptsettings.h"
 #include "localization/localetable.h"
 #include "platform/localeinfo.h"
+#include "settings/ptsettings.h"
 
 #include <QMutex>
-
 
 namespace LocaleUtil {
 
@@ -39,8 +38,7 @@ QByteArray PreferredUILanguages()
         return preference;
     const QStringList userLanguages = Platform::LocaleInfo::uiLanguages();
     const int defaultIndex = LocaleIndexForTag(userLanguages.first());
-    QByteArray result
-        = (defaultIndex > 0 ? LocaleTagForLocaleIndex(defaultIndex) : userLanguages.first()).toUtf8();
+    QByteArray result = (defaultIndex > 0 ? LocaleTagForLocaleIndex(defaultIndex) : userLanguages.first()).toUtf8();
     for (const QString &language : userLanguages)
         result += ';' + language.toUtf8();
     return result;

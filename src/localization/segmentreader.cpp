@@ -15,8 +15,7 @@ public:
     SegmentReader(ByteCursor &cursor, ZStringDictionaryPrivate &dictionary)
         : m_cursor(cursor)
         , m_dictionary(dictionary)
-    {
-    }
+    { }
 
     bool read();
 
@@ -100,7 +99,7 @@ bool SegmentReader::readBucketRecords(uint32_t recordCount)
     if (!m_cursor.readU16Array(recordCount, &bucketNumbers) || !m_cursor.readU32Array(recordCount, &counts))
         return fail(QStringLiteral("bucket records cut short"));
     for (uint32_t i = 0; i < recordCount; ++i) {
-        FastArray::BucketRecord record { bucketNumbers.at(i), {} };
+        FastArray::BucketRecord record{bucketNumbers.at(i), {}};
         if (!m_cursor.readU32Array(counts.at(i), &record.localIndices))
             return fail(QStringLiteral("bucket entry indices cut short"));
         if (record.bucket >= DictionaryBucketCount) {
@@ -162,11 +161,10 @@ void SegmentReader::dropBrokenEntries()
 
 bool SegmentReader::place()
 {
-    const uint32_t total = m_dictionary.usesFastArray() ? m_dictionary.fastArray.entryTotal()
-                                                        : uint32_t(m_dictionary.chains.count());
+    const uint32_t total
+        = m_dictionary.usesFastArray() ? m_dictionary.fastArray.entryTotal() : uint32_t(m_dictionary.chains.count());
     if (total > 0 && m_fileBase != 0 && m_fileBase != total)
-        return fail(
-            QStringLiteral("base index %1 does not follow the %2 entries held").arg(m_fileBase).arg(total));
+        return fail(QStringLiteral("base index %1 does not follow the %2 entries held").arg(m_fileBase).arg(total));
     m_segment.baseIndex = total;
     if (uint64_t(total) + m_segment.entryCount > std::numeric_limits<uint32_t>::max())
         return fail(QStringLiteral("too many entries"));

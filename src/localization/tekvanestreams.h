@@ -17,8 +17,7 @@ template<> class basic_ifstream<char>
 public:
     explicit basic_ifstream(FILE *file)
         : m_file(file)
-    {
-    }
+    { }
 
     // Reads from the current position to the end, at most limit bytes.
     // False on a read error; *truncated tells whether the limit cut it.
@@ -34,8 +33,7 @@ template<> class basic_irstream<char>
 public:
     basic_irstream(const char *data, qsizetype size)
         : m_data(data, size)
-    {
-    }
+    { }
 
     QByteArrayView data() const { return m_data; }
 

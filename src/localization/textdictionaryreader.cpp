@@ -36,19 +36,18 @@ void ReadTextDictionary(DictionaryReader &reader, ZStringDictionaryPrivate &dict
         QStringView key;
         QStringView defaultText;
         if (!SplitZString(EntryTextOfLine(*line), &key, &defaultText)) {
-            dictionary.textIssue(
-                reader.lineNumber(), QStringLiteral("malformed ZString: it begins with $ but not $$$"));
+            dictionary.textIssue(reader.lineNumber(),
+                                 QStringLiteral("malformed ZString: it begins with $ but not $$$"));
             continue;
         }
         if (!dictionary.store(NarrowZStringKey(key), UnescapeZStringText(defaultText)))
-            dictionary.textIssue(
-                reader.lineNumber(), QStringLiteral("key or text too long for a dictionary"));
+            dictionary.textIssue(reader.lineNumber(), QStringLiteral("key or text too long for a dictionary"));
     }
     if (reader.error() == ConversionFailedError) {
         dictionary.lastError = reader.error();
         dictionary.textIssue(reader.lineNumber(),
-            QStringLiteral("bytes that the text encoding cannot convert; reading stopped here"),
-            reader.error());
+                             QStringLiteral("bytes that the text encoding cannot convert; reading stopped here"),
+                             reader.error());
     }
 }
 

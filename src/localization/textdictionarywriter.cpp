@@ -53,8 +53,8 @@ bool WriteTextDictionary(const ZStringDictionary &dictionary, QIODevice *device,
         }
         // Key bytes are written one byte to one character, as the reader narrows them.
         lines.emplace_back(key.toByteArray(),
-            QStringLiteral("$$$") + QString::fromLatin1(key) + QLatin1Char('=') + EscapeZStringText(value)
-                + QLatin1Char('\n'));
+                           QStringLiteral("$$$") + QString::fromLatin1(key) + QLatin1Char('=')
+                               + EscapeZStringText(value) + QLatin1Char('\n'));
     });
     if (!writable)
         return false;

@@ -12,8 +12,7 @@ public:
     // data starts after the byte-order mark.
     explicit UnicodeReader(QByteArrayView data)
         : m_data(data)
-    {
-    }
+    { }
 
     std::optional<QString> nextLine() override;
 

@@ -17,8 +17,7 @@ public:
         : m_cursor(cursor)
         , m_valueEncoding(valueEncoding)
         , m_dictionary(dictionary)
-    {
-    }
+    { }
 
     bool readVersion10();
     bool readVersion15();
@@ -58,14 +57,14 @@ bool Version1Body::decodeValue(QByteArrayView bytes, QString *value)
         units.readUnits(uint64_t(bytes.size()), value);
         return bytes.size() % 2 == 0 || fail(QStringLiteral("UTF-16 value of odd length"));
     }
-    QStringDecoder decoder = CreateMultibyteDecoder(
-        m_valueEncoding == 1 ? MultibyteEncoding::Utf8 : MultibyteEncoding::SystemCodePage);
+    QStringDecoder decoder
+        = CreateMultibyteDecoder(m_valueEncoding == 1 ? MultibyteEncoding::Utf8 : MultibyteEncoding::SystemCodePage);
     *value = decoder.decode(bytes);
     if (!decoder.hasError())
         return true;
     m_dictionary.lastError = ConversionFailedError;
-    m_dictionary.addIssue({ ConversionFailedError, 0, m_cursor.position(),
-        QStringLiteral("value bytes that the text encoding cannot convert") });
+    m_dictionary.addIssue({ConversionFailedError, 0, m_cursor.position(),
+                           QStringLiteral("value bytes that the text encoding cannot convert")});
     return false;
 }
 
@@ -84,8 +83,8 @@ bool Version1Body::readLengthPrefixedEntry(uint64_t *size)
     uint32_t valueLength = 0;
     QByteArrayView key;
     QByteArrayView valueBytes;
-    if (!m_cursor.readU32(&keyLength) || !m_cursor.readBytes(keyLength, &key)
-        || !m_cursor.readU32(&valueLength) || !m_cursor.readBytes(valueLength, &valueBytes))
+    if (!m_cursor.readU32(&keyLength) || !m_cursor.readBytes(keyLength, &key) || !m_cursor.readU32(&valueLength)
+        || !m_cursor.readBytes(valueLength, &valueBytes))
         return fail(QStringLiteral("entry cut short"));
     *size = 8 + uint64_t(keyLength) + valueLength;
     return storeEntry(key, valueBytes);
@@ -156,8 +155,8 @@ bool Version1Body::readVersion15()
 
 } // namespace
 
-bool ReadVersion1Dictionary(
-    ByteCursor &cursor, uint8_t minor, uint8_t valueEncoding, ZStringDictionaryPrivate &dictionary)
+bool ReadVersion1Dictionary(ByteCursor &cursor, uint8_t minor, uint8_t valueEncoding,
+                            ZStringDictionaryPrivate &dictionary)
 {
     Version1Body body(cursor, valueEncoding, dictionary);
     return minor == 0 ? body.readVersion10() : body.readVersion15();

@@ -18,20 +18,19 @@ void ZStringDictionaryPrivate::addIssue(DictionaryIssue issue)
 
 void ZStringDictionaryPrivate::textIssue(qint64 line, const QString &message, uint32_t code)
 {
-    addIssue({ code, line, -1, message });
+    addIssue({code, line, -1, message});
 }
 
 void ZStringDictionaryPrivate::binaryIssue(qint64 offset, const QString &message)
 {
-    addIssue({ NoDictionaryError, 0, offset, message });
+    addIssue({NoDictionaryError, 0, offset, message});
 }
 
 bool ZStringDictionaryPrivate::store(QByteArrayView key, QStringView value)
 {
     if (usesFastArray())
         return fastArray.set(key, value);
-    if (key.size() > std::numeric_limits<uint16_t>::max()
-        || value.size() > std::numeric_limits<int16_t>::max())
+    if (key.size() > std::numeric_limits<uint16_t>::max() || value.size() > std::numeric_limits<int16_t>::max())
         return false;
     chains.store(key, value.toString());
     return true;
@@ -49,8 +48,7 @@ void ZStringDictionaryPrivate::switchToFastArray()
 
 ZStringDictionary::ZStringDictionary()
     : d_ptr(std::make_unique<ZStringDictionaryPrivate>())
-{
-}
+{ }
 
 ZStringDictionary::~ZStringDictionary() = default;
 
@@ -63,7 +61,7 @@ void ZStringDictionary::read(tekvane::basic_ifstream<char> &stream)
         d->binaryIssue(bytes.size(), QStringLiteral("read error"));
     if (truncated)
         d->binaryIssue(MaxInputBytes,
-            QStringLiteral("input larger than %1 bytes; the rest is ignored").arg(MaxInputBytes));
+                       QStringLiteral("input larger than %1 bytes; the rest is ignored").arg(MaxInputBytes));
     readData(bytes);
 }
 
@@ -80,8 +78,7 @@ void ZStringDictionary::readData(QByteArrayView data)
         ReadBinaryDictionary(data, *d);
         return;
     }
-    const std::unique_ptr<DictionaryReader> reader
-        = DictionaryReader::create(data, DefaultMultibyteEncoding());
+    const std::unique_ptr<DictionaryReader> reader = DictionaryReader::create(data, DefaultMultibyteEncoding());
     ReadTextDictionary(*reader, *d);
 }
 
@@ -172,8 +169,7 @@ void ZStringDictionary::forEachEntry(
         return;
     }
     const FastArray &store = d->fastArray;
-    store.forEachLive(
-        [&](uint32_t index) { visit(store.keyAt(index), store.valueAt(index), store.extraAt(index)); });
+    store.forEachLive([&](uint32_t index) { visit(store.keyAt(index), store.valueAt(index), store.extraAt(index)); });
 }
 
 } // namespace tekvane_private

@@ -69,8 +69,7 @@ public:
     void clear();
 
     // Visits the live entries with their extra data (empty when none).
-    void forEachEntry(
-        const std::function<void(QByteArrayView key, QStringView value, QStringView extra)> &visit) const;
+    void forEachEntry(const std::function<void(QByteArrayView key, QStringView value, QStringView extra)> &visit) const;
 
 private:
     void readData(QByteArrayView data);

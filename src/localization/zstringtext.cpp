@@ -34,30 +34,13 @@ struct EscapePair
 };
 
 constexpr EscapePair BackslashEscapes[] = {
-    { u'"', u'"' },
-    { u'n', u'\n' },
-    { u'r', u'\r' },
-    { u't', u'\t' },
-    { u'b', u'\b' },
+    {u'"', u'"'}, {u'n', u'\n'}, {u'r', u'\r'}, {u't', u'\t'}, {u'b', u'\b'},
 };
 
 constexpr EscapePair CaretEscapes[] = {
-    { u'Q', u'"' },
-    { u'[', u'\u201C' },
-    { u']', u'\u201D' },
-    { u'{', u'\u2018' },
-    { u'}', u'\u2019' },
-    { u'C', u'\u00A9' },
-    { u'R', u'\u00AE' },
-    { u'T', u'\u2122' },
-    { u'D', u'\u00B0' },
-    { u'B', u'\u2022' },
-    { u'#', u'\u2318' },
-    { u'!', u'\u00AC' },
-    { u'I', u'\u2206' },
-    { u'S', u'\u2211' },
-    { u'n', u'\n' },
-    { u'r', u'\r' },
+    {u'Q', u'"'},      {u'[', u'\u201C'}, {u']', u'\u201D'}, {u'{', u'\u2018'}, {u'}', u'\u2019'}, {u'C', u'\u00A9'},
+    {u'R', u'\u00AE'}, {u'T', u'\u2122'}, {u'D', u'\u00B0'}, {u'B', u'\u2022'}, {u'#', u'\u2318'}, {u'!', u'\u00AC'},
+    {u'I', u'\u2206'}, {u'S', u'\u2211'}, {u'n', u'\n'},     {u'r', u'\r'},
 };
 
 template<size_t N> int findEscape(const EscapePair (&table)[N], char16_t escaped)

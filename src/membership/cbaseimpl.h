@@ -48,8 +48,8 @@ public:
         do {
             if (count == 0)
                 return Dms::Ok;
-        } while (!references.compare_exchange_weak(
-            count, count - 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+        } while (
+            !references.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel, std::memory_order_relaxed));
         if (count > 1)
             return Dms::Result(count - 1);
         reinterpret_cast<Dms::DestroyFn>(self->table[Dms::DestroySlot])(self);
@@ -61,7 +61,7 @@ protected:
     ~CBaseImpl() = default;
 
 private:
-    std::atomic<uint32_t> m_references { 1 };
+    std::atomic<uint32_t> m_references{1};
 };
 
 } // namespace DMS

@@ -5,8 +5,7 @@
 namespace DMS {
 
 // A 32-bit integer value the launcher hands to the library.
-template<typename T, typename Interface, uint32_t Tag>
-class CIntegerValue final : public CBaseImpl<Interface, Tag>
+template<typename T, typename Interface, uint32_t Tag> class CIntegerValue final : public CBaseImpl<Interface, Tag>
 {
 public:
     // A new value with one reference, which the creator releases.
@@ -28,8 +27,7 @@ private:
     explicit CIntegerValue(T value)
         : CBaseImpl<Interface, Tag>(functionTable())
         , m_value(value)
-    {
-    }
+    { }
     ~CIntegerValue() = default;
 
     static const Dms::Slot *functionTable()

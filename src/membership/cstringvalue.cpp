@@ -13,17 +13,12 @@ CStringValue *CStringValue::create(std::string text)
 CStringValue::CStringValue(std::string text)
     : CBaseImpl(functionTable())
     , m_text(std::move(text))
-{
-}
+{ }
 
 const Dms::Slot *CStringValue::functionTable()
 {
     static const Dms::Slot table[Dms::ValueSlotCount] = {
-        Dms::slot(&queryInterface),
-        Dms::slot(&addRef),
-        Dms::slot(&release),
-        Dms::slot(&getString),
-        Dms::slot(&destroy),
+        Dms::slot(&queryInterface), Dms::slot(&addRef), Dms::slot(&release), Dms::slot(&getString), Dms::slot(&destroy),
     };
     return table;
 }

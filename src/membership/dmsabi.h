@@ -20,8 +20,8 @@ using Result = int32_t;
 // A four-character code: its bytes, read from the most significant, spell it.
 constexpr uint32_t Tag(const char (&code)[5])
 {
-    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16)
-        | (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
+    return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) | (uint32_t(uint8_t(code[2])) << 8)
+        | uint32_t(uint8_t(code[3]));
 }
 
 inline constexpr Result Ok = 0;
@@ -134,15 +134,13 @@ static_assert(offsetof(Object, table) == 0);
 static_assert(sizeof(Slot) == 8 && sizeof(Object) == 8, "one pointer per slot on a 64-bit build");
 
 // A function as an entry of a table.
-template <typename F>
-Slot slot(F function)
+template<typename F> Slot slot(F function)
 {
     return reinterpret_cast<Slot>(function);
 }
 
 // Calls slot `index` of an object's table as a function of type F.
-template <typename F, typename... Args>
-Result call(Object *object, int index, Args... args)
+template<typename F, typename... Args> Result call(Object *object, int index, Args... args)
 {
     return reinterpret_cast<F>(object->table[index])(object, args...);
 }

@@ -24,7 +24,7 @@ QStringList DmsLibrary::candidatePaths()
     // An override replaces the search, so that a test can make the library absent.
     const QString overridden = qEnvironmentVariable("DRAVIA_DMS_LIBRARY");
     if (!overridden.isEmpty())
-        return { overridden };
+        return {overridden};
     QStringList paths;
     if (QCoreApplication::instance())
         paths.append(QDir(QCoreApplication::applicationDirPath()).filePath(libraryName));

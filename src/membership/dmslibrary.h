@@ -31,8 +31,7 @@ public:
         Entry(DmsLibrary &library, const char *name)
             : m_library(library)
             , m_function(reinterpret_cast<F>(library.acquire(name)))
-        {
-        }
+        { }
         ~Entry()
         {
             if (m_function)

@@ -6,8 +6,7 @@
 
 namespace DMS {
 
-Dms::Result ForEachPair(
-    Dms::Object *list, const std::function<bool(Dms::Object *key, Dms::Object *value)> &visit)
+Dms::Result ForEachPair(Dms::Object *list, const std::function<bool(Dms::Object *key, Dms::Object *value)> &visit)
 {
     if (!list)
         return Dms::ErrorResult;
@@ -21,8 +20,7 @@ Dms::Result ForEachPair(
     for (int taken = 0; taken < MaxListPairs; ++taken) {
         ObjectRef key;
         ObjectRef value;
-        const Dms::Result next
-            = Dms::call<Dms::NextFn>(iterator.get(), Dms::NextSlot, key.receive(), value.receive());
+        const Dms::Result next = Dms::call<Dms::NextFn>(iterator.get(), Dms::NextSlot, key.receive(), value.receive());
         if (next != Dms::Ok) {
             key.abandon();
             value.abandon();

@@ -11,8 +11,7 @@ namespace DMS {
 // pair and the iterator are released after use; visit AddRefs what it
 // keeps. Answers 0 after a complete or stopped walk, else the failing
 // call's result ("erro" for a list that never ends).
-Dms::Result ForEachPair(
-    Dms::Object *list, const std::function<bool(Dms::Object *key, Dms::Object *value)> &visit);
+Dms::Result ForEachPair(Dms::Object *list, const std::function<bool(Dms::Object *key, Dms::Object *value)> &visit);
 
 // The most pairs a walk takes before it gives the list up as endless.
 inline constexpr int MaxListPairs = 100000;

@@ -17,15 +17,13 @@ public:
     ObjectRef() = default;
     explicit ObjectRef(Dms::Object *adopted)
         : m_object(adopted)
-    {
-    }
+    { }
     ~ObjectRef() { reset(); }
     ObjectRef(const ObjectRef &) = delete;
     ObjectRef &operator=(const ObjectRef &) = delete;
     ObjectRef(ObjectRef &&other) noexcept
         : m_object(std::exchange(other.m_object, nullptr))
-    {
-    }
+    { }
     ObjectRef &operator=(ObjectRef &&other) noexcept
     {
         if (this != &other) {

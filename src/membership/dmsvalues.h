@@ -42,25 +42,18 @@ struct SignedInt32Value : Base
 {
     static constexpr uint32_t InterfaceTag = Dms::SignedIntTag;
 
-    Dms::Result GetValue(int32_t *value)
-    {
-        return Dms::call<Dms::GetSignedFn>(this, Dms::GetValueSlot, value);
-    }
+    Dms::Result GetValue(int32_t *value) { return Dms::call<Dms::GetSignedFn>(this, Dms::GetValueSlot, value); }
 };
 
 struct UnsignedInt32Value : Base
 {
     static constexpr uint32_t InterfaceTag = Dms::UnsignedIntTag;
 
-    Dms::Result GetValue(uint32_t *value)
-    {
-        return Dms::call<Dms::GetUnsignedFn>(this, Dms::GetValueSlot, value);
-    }
+    Dms::Result GetValue(uint32_t *value) { return Dms::call<Dms::GetUnsignedFn>(this, Dms::GetValueSlot, value); }
 };
 
 static_assert(std::is_standard_layout_v<StringValue> && sizeof(StringValue) == sizeof(Dms::Object));
 static_assert(std::is_standard_layout_v<SignedInt32Value> && sizeof(SignedInt32Value) == sizeof(Dms::Object));
-static_assert(
-    std::is_standard_layout_v<UnsignedInt32Value> && sizeof(UnsignedInt32Value) == sizeof(Dms::Object));
+static_assert(std::is_standard_layout_v<UnsignedInt32Value> && sizeof(UnsignedInt32Value) == sizeof(Dms::Object));
 
 } // namespace DMS

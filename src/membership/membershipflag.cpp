@@ -4,7 +4,7 @@
 
 namespace {
 
-std::atomic<bool> membershipOn { false };
+std::atomic<bool> membershipOn{false};
 
 } // namespace
 

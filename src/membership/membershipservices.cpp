@@ -1,7 +1,5 @@
 #include "membership/membershipservices.h"
 
-#include "settings/productinfo.h"
-#include "settings/ptsettings.h"
 #include "localization/currentlocale.h"
 #include "membership/cstringvalue.h"
 #include "membership/dmslibrary.h"
@@ -10,6 +8,8 @@
 #include "membership/dmstagtext.h"
 #include "membership/membershiplogging_p.h"
 #include "messaging/component/launchermessaging.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
 
 using namespace DMS;
 
@@ -63,8 +63,7 @@ bool IsDMSLibraryCompatible()
     if (!library)
         return true;
     uint32_t compatible = 0;
-    const Dms::Result result
-        = Dms::call<Dms::IsCompatibleFn>(library.get(), Dms::IsCompatibleSlot, &compatible);
+    const Dms::Result result = Dms::call<Dms::IsCompatibleFn>(library.get(), Dms::IsCompatibleSlot, &compatible);
     if (result != Dms::Ok) {
         qCInfo(lcMembership) << "the compatibility check answered" << ResultText(result);
         return true;
@@ -84,14 +83,12 @@ bool AreDMSFeaturesDisabled()
 
 QString GetDMSClientId()
 {
-    const auto entry
-        = DmsLibrary::instance().entry<Dms::GetLibraryInterfaceFn>(Dms::GetLibraryInterface2Name);
+    const auto entry = DmsLibrary::instance().entry<Dms::GetLibraryInterfaceFn>(Dms::GetLibraryInterface2Name);
     const ObjectRef library = libraryInterface(entry, Dms::GetLibraryInterface2Name);
     if (!library)
         return {};
     ObjectRef value;
-    const Dms::Result result
-        = Dms::call<Dms::GetClientIdFn>(library.get(), Dms::GetClientIdSlot, value.receive());
+    const Dms::Result result = Dms::call<Dms::GetClientIdFn>(library.get(), Dms::GetClientIdSlot, value.receive());
     if (result != Dms::Ok || !value) {
         value.abandon();
         qCInfo(lcMembership) << "no client identifier:" << ResultText(result);

@@ -6,16 +6,14 @@ namespace ScObjects {
 
 SoString BaseInterAppStream::userPrefix()
 {
-    return "\\\\.\\mailslot\\velmor\\" + PerUserIdentity::get(QString::fromLatin1(PerUserIdentity::userIdValue))
-        + '\\';
+    return "\\\\.\\mailslot\\velmor\\" + PerUserIdentity::get(QString::fromLatin1(PerUserIdentity::userIdValue)) + '\\';
 }
 
 BaseInterAppStream::BaseInterAppStream(const SoString &specifier, NameScope scope)
     : m_specifier(specifier)
     , m_prefix(scope == SharedName ? sharedPrefix.toByteArray() : userPrefix())
     , m_sharedName(scope == SharedName)
-{
-}
+{ }
 
 BaseInterAppStream::~BaseInterAppStream() = default;
 

@@ -12,7 +12,7 @@ namespace ScObjects {
 // "DisplayName", ...), and what the connector learns at run time.
 struct CFConnectorAppInfo
 {
-    SoString specifier;             // as registered, lower case
+    SoString specifier;              // as registered, lower case
     QMap<SoString, SoString> values; // record key -> text
     QList<SoString> groups;          // "name/version" of each group it is in
     bool launched = false;           // started by this connector

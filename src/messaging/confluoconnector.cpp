@@ -5,8 +5,8 @@
 #include "messaging/pcdconnector.h"
 #include "messaging/shelltoolwrapper.h"
 
-#include <mutex>
 #include <QVersionNumber>
+#include <mutex>
 
 namespace ScObjects {
 

@@ -47,8 +47,7 @@ public:
     // Starts the executable of the record with the command line (the
     // developer override and "https://" addresses included); the process id
     // goes to *processId.
-    virtual bool launch(const SoString &specifier, const SoString &commandLine, bool foreground,
-                        qint64 *processId);
+    virtual bool launch(const SoString &specifier, const SoString &commandLine, bool foreground, qint64 *processId);
     // Starts the target with "-specifier" and the launch parameters unless
     // it runs already or lives in this process.
     virtual bool launchTarget(const SoString &specifier, const SoString &launchParams, bool background);

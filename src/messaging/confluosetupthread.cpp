@@ -17,8 +17,7 @@ ConfluoSetupThread::ConfluoSetupThread(const SoString &specifier, const QStringL
     : m_specifier(specifier)
     , m_arguments(arguments)
     , m_identity(identity)
-{
-}
+{ }
 
 std::shared_ptr<ConfluoContext> ConfluoSetupThread::setUp()
 {

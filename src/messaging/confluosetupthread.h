@@ -1,7 +1,7 @@
 #pragma once
 
-#include "messaging/thread.h"
 #include "messaging/sostring.h"
+#include "messaging/thread.h"
 
 #include <QStringList>
 

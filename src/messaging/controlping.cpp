@@ -44,8 +44,7 @@ AskRecords &askRecords()
     return records;
 }
 
-void record(const SoString &target, const SoString &key, int waitSeconds, const Answer &answer,
-            qint64 roundTripMs)
+void record(const SoString &target, const SoString &key, int waitSeconds, const Answer &answer, qint64 roundTripMs)
 {
     AskRecords &records = askRecords();
     const std::lock_guard locker(records.mutex);
@@ -141,8 +140,8 @@ Answer ask(const SoString &target, const SoString &key, int waitSeconds)
         Answer every{SeeBody.toByteArray(), {}, false};
         for (const auto &[specifier, answer] : askAllRunning(key, waitSeconds, nullptr)) {
             const SoString text = answer.timedOut ? SoString("(no answer)")
-                : answer.text == SeeBody           ? answer.body
-                                                   : answer.text;
+                : answer.text == SeeBody          ? answer.body
+                                                  : answer.text;
             every.body += specifier + '=' + text + '\n';
         }
         return every;
@@ -194,8 +193,9 @@ QList<QPair<SoString, Answer>> askAllRunning(const SoString &key, int waitSecond
         if (!connector->isRunning(record.specifier))
             continue;
         const Answer answer = ask(record.specifier, key, waitSeconds);
-        if (!answer.timedOut && std::none_of(std::begin(failures), std::end(failures),
-                                             [&](QByteArrayView word) { return answer.text == word; }))
+        if (!answer.timedOut && std::none_of(std::begin(failures), std::end(failures), [&](QByteArrayView word) {
+                return answer.text == word;
+            }))
             ++count;
         answers.append({record.specifier, answer});
     }

@@ -32,8 +32,8 @@ inline constexpr QByteArrayView SeeBody = "SEE BODY";
 
 struct Answer
 {
-    SoString text;  // the answer word or value; empty when none came in time
-    SoString body;  // the long answer, when text is "SEE BODY"
+    SoString text; // the answer word or value; empty when none came in time
+    SoString body; // the long answer, when text is "SEE BODY"
     bool timedOut = false;
 };
 
@@ -79,10 +79,10 @@ struct AskRecord
     SoString target;
     SoString key;
     int waitSeconds = 0;
-    quint64 sentAt = 0;       // seconds since 1970; 0 when nothing was asked
-    qint64 roundTripMs = -1;  // -1 when no answer came
+    quint64 sentAt = 0;      // seconds since 1970; 0 when nothing was asked
+    qint64 roundTripMs = -1; // -1 when no answer came
     SoString answer;
-    quint64 count = 0;        // requests asked in all
+    quint64 count = 0; // requests asked in all
 };
 AskRecord lastAsk();
 

@@ -9,7 +9,7 @@ namespace ScObjects {
 // One node of the diagnostics tree.
 struct DiagnosticsNode
 {
-    SoString path;  // from the root, segments separated by "/"
+    SoString path; // from the root, segments separated by "/"
     bool hasChildren = false;
     SoString label;
     SoString value;

@@ -32,9 +32,8 @@ void HandlerRegistry::settleSerial(quint32 serial, const SoString &peer)
         return; // no request carries these
     const SoString from = peer.toLower();
     const ObjectLock lock(*this);
-    m_entries.removeIf([&](const Entry &entry) {
-        return entry.serial == serial && (entry.peer.isEmpty() || entry.peer == from);
-    });
+    m_entries.removeIf(
+        [&](const Entry &entry) { return entry.serial == serial && (entry.peer.isEmpty() || entry.peer == from); });
 }
 
 bool HandlerRegistry::hasSerial(quint32 serial) const

@@ -1,7 +1,6 @@
 #include "messaging/mailslotinterappstream.h"
 #include "messaging/messaginglogging_p.h"
 
-
 namespace ScObjects {
 
 MailslotInterAppStream::MailslotInterAppStream(const SoString &specifier, NameScope scope)
@@ -37,7 +36,8 @@ BaseInterAppStream::WriteResult MailslotInterAppStream::write(const SoString &ta
     }
     // A target that is not running or is busy is the caller's daily bread;
     // anything else is worth a line in the log.
-    qCInfo(lcMessaging).noquote() << QStringLiteral("Confluo: cannot send to %1: %2").arg(QString::fromUtf8(targetSpecifier), error);
+    qCInfo(lcMessaging).noquote()
+        << QStringLiteral("Confluo: cannot send to %1: %2").arg(QString::fromUtf8(targetSpecifier), error);
     return result == Mailslot::Error::TooLarge ? WriteResult::TooLarge : WriteResult::Failed;
 }
 

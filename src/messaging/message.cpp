@@ -9,8 +9,7 @@ Message::Message()
     : type(MessageType::Scriptane.toByteArray())
     , timestamp(Clock::now())
     , version("2.05")
-{
-}
+{ }
 
 Message::Message(const Message &other)
     : SoLockable()

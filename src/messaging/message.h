@@ -42,12 +42,12 @@ public:
     Message(const Message &other);
     Message &operator=(const Message &other);
 
-    SoString target;        // the receiver's specifier
-    SoString sender;        // the sender's specifier
-    quint64 timeout = 0;    // seconds from timestamp; 0 = never
+    SoString target;     // the receiver's specifier
+    SoString sender;     // the sender's specifier
+    quint64 timeout = 0; // seconds from timestamp; 0 = never
     SoString type;
-    SoString request;       // "Response-Request": status words wanted back
-    quint64 timestamp = 0;  // seconds since 1970-01-01 UTC
+    SoString request;          // "Response-Request": status words wanted back
+    quint64 timestamp = 0;     // seconds since 1970-01-01 UTC
     quint32 contentLength = 0; // as read from the wire
     quint32 serialNumber = 0;  // 0 = not numbered yet
     quint32 received = Absent; // legacy status fields

@@ -52,8 +52,8 @@ void addQueue(DiagnosticsTree &tree, const SoString &parentPath, Queue queue, bo
 {
     const bool incoming = queue == Queue::Incoming;
     const SoString path = parentPath + (incoming ? "/in" : "/out");
-    tree.addNode(path, messages.isEmpty() ? DiagnosticsTree::Leaf : DiagnosticsTree::Branch, incoming ? "Incoming" : "Outgoing",
-                 setUp ? "(main)" : "(main, init() hasn't been called)");
+    tree.addNode(path, messages.isEmpty() ? DiagnosticsTree::Leaf : DiagnosticsTree::Branch,
+                 incoming ? "Incoming" : "Outgoing", setUp ? "(main)" : "(main, init() hasn't been called)");
     for (const Confluo::Message *message : messages)
         addMessage(tree, path, *message);
 }
@@ -64,7 +64,8 @@ void addMessage(DiagnosticsTree &tree, const SoString &parentPath, const Confluo
     const ObjectLock lock(message);
     const SoString serial = QByteArray::number(message.serialNumber);
     const SoString path = parentPath + "/msg" + serial;
-    tree.addNode(path, DiagnosticsTree::Branch, SoString("msg[" + formatTime(message.timestamp) + ']'), serial.rightJustified(8, '0'));
+    tree.addNode(path, DiagnosticsTree::Branch, SoString("msg[" + formatTime(message.timestamp) + ']'),
+                 serial.rightJustified(8, '0'));
 
     tree.addNode(path + "/version", DiagnosticsTree::Leaf, HeaderName::Version, orUndefined(message.version));
     tree.addNode(path + "/target", DiagnosticsTree::Leaf, HeaderName::Target, orUndefined(message.target));
@@ -82,7 +83,8 @@ void addMessage(DiagnosticsTree &tree, const SoString &parentPath, const Confluo
     } else {
         tree.addNode(path + "/headers", DiagnosticsTree::Branch, "Headers", QByteArray::number(headers.size()));
         for (qsizetype i = 0; i < headers.size(); ++i)
-            tree.addNode(path + "/headers/" + QByteArray::number(i), DiagnosticsTree::Leaf, headers.at(i).name, headers.at(i).value);
+            tree.addNode(path + "/headers/" + QByteArray::number(i), DiagnosticsTree::Leaf, headers.at(i).name,
+                         headers.at(i).value);
     }
 
     tree.addNode(path + "/timestamp", DiagnosticsTree::Leaf, HeaderName::Timestamp,
@@ -104,7 +106,8 @@ void addMessage(DiagnosticsTree &tree, const SoString &parentPath, const Confluo
     if (message.body.isEmpty()) {
         tree.addNode(path + "/body", DiagnosticsTree::Leaf, "Body", "(empty)");
     } else {
-        tree.addNode(path + "/body", DiagnosticsTree::Branch, "Body", SoString(QByteArray::number(message.body.size()) + " bytes"));
+        tree.addNode(path + "/body", DiagnosticsTree::Branch, "Body",
+                     SoString(QByteArray::number(message.body.size()) + " bytes"));
         tree.addNode(path + "/body/text", DiagnosticsTree::Leaf, "Text", message.body);
     }
 }

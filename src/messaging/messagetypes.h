@@ -21,8 +21,8 @@ inline constexpr QByteArrayView Ignore("Ignore");
 inline constexpr QByteArrayView Processed("Processed");
 inline constexpr QByteArrayView Launched("Launched");
 
-inline constexpr std::array standard = {Scriptane, Debug, Receive, Received, Result, Error,
-                                        Idle, Timeout, Log, Ignore, Processed, Launched};
+inline constexpr std::array standard
+    = {Scriptane, Debug, Receive, Received, Result, Error, Idle, Timeout, Log, Ignore, Processed, Launched};
 } // namespace MessageType
 
 // Header names of the wire text, compared byte for byte.
@@ -43,9 +43,9 @@ inline constexpr QByteArrayView ErrorCode("Error-Code");
 inline constexpr QByteArrayView Version("@CF>Version");
 
 // Names that a custom header may not take unescaped in newer versions.
-inline constexpr std::array reserved = {Sender,    SenderId,      Target,       Timeout,  Type,
-                                        ResponseRequest, Timestamp, ContentLength, SerialNumber,
-                                        Received,  Result,        Error,        ErrorCode, Version};
+inline constexpr std::array reserved
+    = {Sender,        SenderId,     Target,   Timeout, Type,  ResponseRequest, Timestamp,
+       ContentLength, SerialNumber, Received, Result,  Error, ErrorCode,       Version};
 
 // Lines of the wire text that are not fields of the message.
 inline constexpr QByteArrayView LegacyVersion("Version");

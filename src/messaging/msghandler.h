@@ -27,8 +27,7 @@ public:
     using Function = std::function<quint32(Message &, SoString *)>;
     explicit FunctionMsgHandler(Function function)
         : m_function(std::move(function))
-    {
-    }
+    { }
     quint32 handle(Message &message, SoString *result) override { return m_function(message, result); }
 
 private:

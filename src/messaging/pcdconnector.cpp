@@ -1,7 +1,7 @@
 #include "messaging/pcdconnector.h"
 
-#include "messaging/pcdlibrary.h"
 #include "messaging/pcditerator.h"
+#include "messaging/pcdlibrary.h"
 
 #include <QMap>
 
@@ -70,8 +70,7 @@ QList<CFConnectorGroup> readGroups(const PCDLibrary &library, const StoreSession
 
 PCDConnector::PCDConnector()
     : m_library(std::make_unique<PCDLibrary>())
-{
-}
+{ }
 
 PCDConnector::~PCDConnector() = default;
 

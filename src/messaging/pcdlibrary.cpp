@@ -37,8 +37,7 @@ Folder &configuredFolder()
 const QString libraryName = QStringLiteral("libvelmor_caps.so");
 
 // Calls a function that fills a buffer, first for the size.
-template<typename Call>
-bool fetch(Call call, QByteArray *bytes)
+template<typename Call> bool fetch(Call call, QByteArray *bytes)
 {
     uint32_t size = 0;
     int result = call(nullptr, &size);
@@ -56,8 +55,7 @@ bool fetch(Call call, QByteArray *bytes)
 }
 
 // A list of NUL-terminated names.
-template<typename Call>
-bool fetchNames(bool loaded, Call call, QList<QByteArray> *names)
+template<typename Call> bool fetchNames(bool loaded, Call call, QList<QByteArray> *names)
 {
     QByteArray bytes;
     if (!loaded || !fetch(call, &bytes))
@@ -71,8 +69,7 @@ bool fetchNames(bool loaded, Call call, QList<QByteArray> *names)
 }
 
 // One NUL-terminated text.
-template<typename Call>
-bool fetchText(bool loaded, Call call, QByteArray *text)
+template<typename Call> bool fetchText(bool loaded, Call call, QByteArray *text)
 {
     if (!loaded || !fetch(call, text))
         return false;
@@ -171,17 +168,30 @@ void PCDLibrary::closeStore(Session session) const
 
 bool PCDLibrary::subdomains(Session session, const QByteArray &domain, QList<QByteArray> *names) const
 {
-    return fetchNames(m_loaded, [&](char *b, uint32_t *s) { return m_functions->pcdGetDomainDataSubdomains(session, domain.constData(), b, s); }, names);
+    return fetchNames(
+        m_loaded,
+        [&](char *b, uint32_t *s) {
+            return m_functions->pcdGetDomainDataSubdomains(session, domain.constData(), b, s);
+        },
+        names);
 }
 
 bool PCDLibrary::keys(Session session, const QByteArray &domain, QList<QByteArray> *names) const
 {
-    return fetchNames(m_loaded, [&](char *b, uint32_t *s) { return m_functions->pcdGetDomainDataKeys(session, domain.constData(), b, s); }, names);
+    return fetchNames(
+        m_loaded,
+        [&](char *b, uint32_t *s) { return m_functions->pcdGetDomainDataKeys(session, domain.constData(), b, s); },
+        names);
 }
 
 bool PCDLibrary::value(Session session, const QByteArray &domain, const QByteArray &key, QByteArray *text) const
 {
-    return fetchText(m_loaded, [&](char *b, uint32_t *s) { return m_functions->pcdGetDomainData(session, domain.constData(), key.constData(), b, s); }, text);
+    return fetchText(
+        m_loaded,
+        [&](char *b, uint32_t *s) {
+            return m_functions->pcdGetDomainData(session, domain.constData(), key.constData(), b, s);
+        },
+        text);
 }
 
 qint64 PCDLibrary::lastModified(Session session) const
@@ -205,17 +215,26 @@ void PCDLibrary::closePayloads(Session session) const
 
 bool PCDLibrary::payloads(Session session, QList<QByteArray> *names) const
 {
-    return fetchNames(m_loaded, [&](char *b, uint32_t *s) { return m_functions->capsGetPayloads(session, b, s); }, names);
+    return fetchNames(
+        m_loaded, [&](char *b, uint32_t *s) { return m_functions->capsGetPayloads(session, b, s); }, names);
 }
 
 bool PCDLibrary::payloadKeys(Session session, const QByteArray &payload, QList<QByteArray> *names) const
 {
-    return fetchNames(m_loaded, [&](char *b, uint32_t *s) { return m_functions->capsGetPayloadDataKeys(session, payload.constData(), b, s); }, names);
+    return fetchNames(
+        m_loaded,
+        [&](char *b, uint32_t *s) { return m_functions->capsGetPayloadDataKeys(session, payload.constData(), b, s); },
+        names);
 }
 
 bool PCDLibrary::payloadValue(Session session, const QByteArray &payload, const QByteArray &key, QByteArray *text) const
 {
-    return fetchText(m_loaded, [&](char *b, uint32_t *s) { return m_functions->capsGetPayloadData(session, payload.constData(), key.constData(), b, s); }, text);
+    return fetchText(
+        m_loaded,
+        [&](char *b, uint32_t *s) {
+            return m_functions->capsGetPayloadData(session, payload.constData(), key.constData(), b, s);
+        },
+        text);
 }
 
 } // namespace ScObjects

@@ -24,14 +24,14 @@ public:
 
     bool isLoaded() const { return m_loaded; }
 
-    bool openStore(Session *session) const;          // pcdOpenSessionNoCreate
+    bool openStore(Session *session) const; // pcdOpenSessionNoCreate
     void closeStore(Session session) const;
     bool subdomains(Session session, const QByteArray &domain, QList<QByteArray> *names) const;
     bool keys(Session session, const QByteArray &domain, QList<QByteArray> *names) const;
     bool value(Session session, const QByteArray &domain, const QByteArray &key, QByteArray *text) const;
     qint64 lastModified(Session session) const;
 
-    bool openPayloads(Session *session) const;       // capsOpenSession
+    bool openPayloads(Session *session) const; // capsOpenSession
     void closePayloads(Session session) const;
     bool payloads(Session session, QList<QByteArray> *names) const;
     bool payloadKeys(Session session, const QByteArray &payload, QList<QByteArray> *names) const;

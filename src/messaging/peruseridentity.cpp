@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <mutex>
 #include <QRandomGenerator>
+#include <mutex>
 
 #include <array>
 
@@ -55,7 +55,8 @@ SoString PerUserIdentity::load(const QString &valueName)
         return true;
     });
     if (result != Platform::RegistryStore::Result::Ok)
-        qCInfo(lcMessaging).noquote() << QStringLiteral("Confluo: cannot keep the identity %1 in the registry").arg(valueName);
+        qCInfo(lcMessaging).noquote()
+            << QStringLiteral("Confluo: cannot keep the identity %1 in the registry").arg(valueName);
     if (identity.isEmpty()) // the hive could not even be read
         identity = QString::fromLatin1(newIdentity());
     return identity.toUtf8();

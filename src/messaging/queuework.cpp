@@ -34,8 +34,8 @@ void notifyTimeout(ConfluoContext &context, const Message &expired, bool isWatch
     Message asked = expired;
     if (isWatch) // a watch stands for the message, with target and sender swapped
         std::swap(asked.target, asked.sender);
-    auto reply = Confluo::makeStatusReply(asked, Confluo::MessageType::Timeout, {}, context.specifier(),
-                                          context.serials());
+    auto reply
+        = Confluo::makeStatusReply(asked, Confluo::MessageType::Timeout, {}, context.specifier(), context.serials());
     if (!reply)
         return;
     reply->setHeader(Confluo::TimeoutDetector.toByteArray(), Confluo::DetectorSender.toByteArray());
@@ -110,7 +110,8 @@ void retryOutgoing(ConfluoContext &context)
                 continue;
             }
             if (written == InterAppStream::WriteResult::TooLarge) {
-                Confluo::sendError(*message, Confluo::SendError::TooLarge, Confluo::SendError::SendPathCode, Confluo::ErrorReply::IntoLocalQueue);
+                Confluo::sendError(*message, Confluo::SendError::TooLarge, Confluo::SendError::SendPathCode,
+                                   Confluo::ErrorReply::IntoLocalQueue);
                 continue;
             }
             failed.insert(target);

@@ -24,8 +24,7 @@ constexpr quint64 defaultWatchSeconds = 60;
 
 bool hasLegacyStatus(const Message &message)
 {
-    return message.received != Message::Absent || message.result != Message::Absent
-        || message.error != Message::Absent;
+    return message.received != Message::Absent || message.result != Message::Absent || message.error != Message::Absent;
 }
 
 bool headerIs(const Message &message, QByteArrayView name, QByteArrayView value)
@@ -170,9 +169,8 @@ bool send(Message &message, Launch launch, int waitSeconds, const SoString &laun
             message.sender = context->specifier();
         message.timestamp = Clock::now();
         if (message.type != MessageType::Ignore) {
-            const bool wanted = message.request.isEmpty()
-                ? (context && context->handlers().hasSerial(message.serialNumber))
-                : true;
+            const bool wanted
+                = message.request.isEmpty() ? (context && context->handlers().hasSerial(message.serialNumber)) : true;
             if (wanted && message.type != MessageType::Debug && !message.request.contains(MessageType::Processed))
                 message.request.append(MessageType::Processed);
         }
@@ -186,9 +184,7 @@ bool send(Message &message, Launch launch, int waitSeconds, const SoString &laun
     CONFLUO_TRACE("SEND", snapshot);
 
     const auto local = ConfluoContext::find(snapshot.target);
-    const Route route = local ? Route::Written
-        : context             ? writeOrQueue(*context, snapshot, text)
-                              : Route::NotRunning;
+    const Route route = local ? Route::Written : context ? writeOrQueue(*context, snapshot, text) : Route::NotRunning;
     if (local) {
         deliverLocally(*local, snapshot);
     } else if (route == Route::TooLarge) {
@@ -197,7 +193,8 @@ bool send(Message &message, Launch launch, int waitSeconds, const SoString &laun
         return false;
     } else if (route == Route::NotRunning) {
         if (launch == Launch::Never) {
-            sendError(snapshot, SendError::LaunchingSuppressed, SendError::SendPathCode, Confluo::ErrorReply::IntoLocalQueue);
+            sendError(snapshot, SendError::LaunchingSuppressed, SendError::SendPathCode,
+                      Confluo::ErrorReply::IntoLocalQueue);
             return false;
         }
         if (!launchUnlessRunning(snapshot, launchParams))
@@ -205,7 +202,8 @@ bool send(Message &message, Launch launch, int waitSeconds, const SoString &laun
         if (!context)
             return false;
         context->data().outgoing.append(std::make_unique<Message>(snapshot));
-    } else if (route == Route::Queued && launch == Launch::IfNotRunning && !launchUnlessRunning(snapshot, launchParams)) {
+    } else if (route == Route::Queued && launch == Launch::IfNotRunning
+               && !launchUnlessRunning(snapshot, launchParams)) {
         // Queued behind messages for a target that has ended since: it is
         // started again, and when that fails this message goes no further.
         context->data().outgoing.take(snapshot.serialNumber);

@@ -16,8 +16,7 @@ quint32 usable(quint32 number)
 
 SerialCounter::SerialCounter(quint32 first)
     : m_next(usable(first))
-{
-}
+{ }
 
 quint32 SerialCounter::take()
 {

@@ -15,8 +15,8 @@ bool requestsStatus(const Message &message, QByteArrayView status);
 // What a status reply says beyond its status word.
 struct StatusReplyContent
 {
-    SoString text;          // the result text of "Result", the error text of "Error"
-    quint32 errorCode = 0;  // the "Error-Code" header of "Error"
+    SoString text;         // the result text of "Result", the error text of "Error"
+    quint32 errorCode = 0; // the "Error-Code" header of "Error"
 };
 
 // The reply to answered with a status word ("Received", "Processed",

@@ -28,8 +28,7 @@ void resetEvent(int fd)
 Thread::Thread()
     : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     , m_finishedFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
-{
-}
+{ }
 
 Thread::~Thread()
 {
@@ -64,8 +63,7 @@ bool Thread::waitFinished()
         return true;
     pollfd finished{m_finishedFd, POLLIN, 0};
     const QDeadlineTimer deadline(finishWaitMs);
-    while (::poll(&finished, 1, int(deadline.remainingTime())) < 0 && errno == EINTR) {
-    }
+    while (::poll(&finished, 1, int(deadline.remainingTime())) < 0 && errno == EINTR) { }
     if (!(finished.revents & POLLIN))
         return false;
     m_thread.join();

@@ -40,8 +40,8 @@ public:
 private:
     void body();
 
-    int m_wakeFd = -1;      // auto-reset: reading it clears it
-    int m_finishedFd = -1;  // set once the body has ended
+    int m_wakeFd = -1;     // auto-reset: reading it clears it
+    int m_finishedFd = -1; // set once the body has ended
     std::atomic<bool> m_running{false};
     std::thread m_thread;
 };

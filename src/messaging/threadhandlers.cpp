@@ -95,10 +95,9 @@ SoString ThreadInfoMsgHandler::answer(const Message &, SoString *body)
 {
     const auto &globals = ConfluoData::MessageGlobals::instance();
     const auto context = m_thread.context();
-    *body = "context=" + (context ? context->specifier() : SoString()) + '\n' + "thread="
-        + m_thread.ownSpecifier() + '\n' + "status=" + ThreadValues::instance().value(ThreadValues::Status) + '\n'
-        + "connector=" + ConfluoConnector::current()->name() + '\n'
-        + "authentication=" + (globals.addDigests() ? "ON" : "OFF") + '\n'
+    *body = "context=" + (context ? context->specifier() : SoString()) + '\n' + "thread=" + m_thread.ownSpecifier()
+        + '\n' + "status=" + ThreadValues::instance().value(ThreadValues::Status) + '\n' + "connector="
+        + ConfluoConnector::current()->name() + '\n' + "authentication=" + (globals.addDigests() ? "ON" : "OFF") + '\n'
         + "digest=" + (globals.verifyDigests() ? "ON" : "OFF") + '\n';
     return SeeBody.toByteArray();
 }

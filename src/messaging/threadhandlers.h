@@ -18,8 +18,7 @@ class ThreadMsgHandler
 public:
     explicit ThreadMsgHandler(ConfluoThread &thread)
         : m_thread(thread)
-    {
-    }
+    { }
     virtual ~ThreadMsgHandler() = default;
     // The answer to a request for this handler's name; a long answer goes
     // to *body and the answer is then "SEE BODY".
@@ -79,8 +78,7 @@ public:
     ThreadForwardMsgHandler(ConfluoThread &thread, Confluo::Forwarding::Channel channel)
         : ThreadMsgHandler(thread)
         , m_channel(channel)
-    {
-    }
+    { }
     SoString answer(const Confluo::Message &request, SoString *body) override;
     // False, with nothing registered, when the asker is not the owner of
     // the receiving mailslot.

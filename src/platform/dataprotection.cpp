@@ -85,7 +85,8 @@ KeyState readKey(const QByteArray &path, SecretKey &key)
     const int fd = open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? KeyState::Missing : KeyState::Unusable;
-    struct stat info {};
+    struct stat info
+    { };
     bool usable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == getuid()
         && size_t(info.st_size) == key.bytes.size();
     // Only its owner may read it; a wider mode is narrowed.
@@ -109,8 +110,7 @@ KeyState createKey(const QString &path, SecretKey &key)
     if (fd < 0)
         return KeyState::Unusable;
     randombytes_buf(key.bytes.data(), key.bytes.size());
-    const bool written = fchmod(fd, 0600) == 0 && writeFully(fd, key.bytes.data(), key.bytes.size())
-        && fsync(fd) == 0;
+    const bool written = fchmod(fd, 0600) == 0 && writeFully(fd, key.bytes.data(), key.bytes.size()) && fsync(fd) == 0;
     close(fd);
     const QByteArray finalPath = QFile::encodeName(path);
     const int linked = written ? link(scratch.constData(), finalPath.constData()) : -1;
@@ -178,10 +178,9 @@ QString unprotectText(const QByteArray &blob)
     const auto *in = reinterpret_cast<const unsigned char *>(blob.constData());
     QByteArray plain(blob.size() - HeaderBytes - TagBytes, Qt::Uninitialized);
     unsigned long long plainSize = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(plain.data()), &plainSize,
-                                                   nullptr, in + HeaderBytes,
-                                                   (unsigned long long)(blob.size() - HeaderBytes), in, 1, in + 1,
-                                                   key.bytes.data())
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(plain.data()), &plainSize, nullptr,
+                                                   in + HeaderBytes, (unsigned long long)(blob.size() - HeaderBytes),
+                                                   in, 1, in + 1, key.bytes.data())
         != 0)
         return QString();
     QString text;

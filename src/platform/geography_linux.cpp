@@ -78,13 +78,13 @@ constexpr struct
     const char *retired;
     const char *successor;
 } RetiredRegions[] = {
-    { "CS", "RS" }, // Serbia and Montenegro
+    {"CS", "RS"}, // Serbia and Montenegro
 };
 
 const Nation *nationById(int geoId)
 {
     const auto found = std::lower_bound(std::begin(Nations), std::end(Nations), geoId,
-        [](const Nation &nation, int id) { return nation.geoId < id; });
+                                        [](const Nation &nation, int id) { return nation.geoId < id; });
     return found != std::end(Nations) && found->geoId == geoId ? found : nullptr;
 }
 
@@ -110,8 +110,8 @@ QString icuRegionName(const char *region, const QByteArray &displayLocale)
     const QByteArray regionLocale = QByteArrayLiteral("und_") + region;
     UChar name[128];
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = uloc_getDisplayCountry(
-        regionLocale.constData(), displayLocale.constData(), name, int32_t(std::size(name)), &status);
+    const int32_t length = uloc_getDisplayCountry(regionLocale.constData(), displayLocale.constData(), name,
+                                                  int32_t(std::size(name)), &status);
     if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING || status == U_STRING_NOT_TERMINATED_WARNING
         || length <= 0)
         return {};

@@ -17,12 +17,8 @@ QString scriptForModifier(const QString &modifier)
         const char *modifier;
         const char *script;
     } scripts[] = {
-        { "latin", "Latn" },
-        { "cyrillic", "Cyrl" },
-        { "devanagari", "Deva" },
-        { "arabic", "Arab" },
-        { "hans", "Hans" },
-        { "hant", "Hant" },
+        {"latin", "Latn"},  {"cyrillic", "Cyrl"}, {"devanagari", "Deva"},
+        {"arabic", "Arab"}, {"hans", "Hans"},     {"hant", "Hant"},
     };
     for (const auto &entry : scripts) {
         if (modifier.compare(QLatin1String(entry.modifier), Qt::CaseInsensitive) == 0)
@@ -44,7 +40,7 @@ bool isLetters(const QString &text, qsizetype minimum, qsizetype maximum)
 
 QString messagesLocale()
 {
-    for (const char *variable : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const QString value = qEnvironmentVariable(variable);
         if (!value.isEmpty())
             return value;
@@ -84,8 +80,7 @@ QStringList uiLanguages()
     QStringList tags;
     const QString localeTag = tagFromPosixLocale(messagesLocale());
     if (!localeTag.isEmpty()) {
-        const QStringList listed
-            = qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        const QStringList listed = qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
         for (const QString &entry : listed) {
             const QString tag = tagFromPosixLocale(entry);
             if (!tag.isEmpty() && !tags.contains(tag))

@@ -40,7 +40,8 @@ QString privateFolder(const QString &folder)
     const QByteArray path = QFile::encodeName(folder);
     if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
-    struct stat info {};
+    struct stat info
+    { };
     if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
         return QString();
     if ((info.st_mode & 0777) != 0700 && chmod(path.constData(), 0700) != 0)

@@ -19,10 +19,10 @@ class Mailslot
 public:
     enum class Error {
         None,
-        NameTaken,     // a live process owns the name
-        NotFound,      // nobody owns the name (write)
-        TooLarge,      // the message exceeds maxMessageSize (write)
-        Full,          // the owner's queue has no room now (write)
+        NameTaken, // a live process owns the name
+        NotFound,  // nobody owns the name (write)
+        TooLarge,  // the message exceeds maxMessageSize (write)
+        Full,      // the owner's queue has no room now (write)
         NoRuntimeFolder,
         SystemError,
     };

@@ -1,5 +1,5 @@
-#include "platform/mailslot.h"
 #include "platform/debugoutput.h"
+#include "platform/mailslot.h"
 
 #include "platform/machinepaths.h"
 
@@ -137,8 +137,7 @@ class Descriptor
 public:
     explicit Descriptor(int fd = -1)
         : m_fd(fd)
-    {
-    }
+    { }
     ~Descriptor()
     {
         if (m_fd >= 0)
@@ -229,7 +228,8 @@ int sendAttached(int fd, const QByteArray &message)
 // least the announced number of bytes.
 bool readAttached(int fd, quint64 announced, QByteArray *message)
 {
-    struct stat info {};
+    struct stat info
+    { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || announced > quint64(Mailslot::maxMessageSize)
         || quint64(info.st_size) < announced)
         return false;
@@ -455,9 +455,9 @@ Mailslot::Error Mailslot::write(const QByteArray &name, const QByteArray &messag
         return error;
     };
     if (message.size() > maxMessageSize)
-        return report(Error::TooLarge, QStringLiteral("the message of %1 bytes is larger than %2 bytes")
-                                           .arg(message.size())
-                                           .arg(maxMessageSize));
+        return report(
+            Error::TooLarge,
+            QStringLiteral("the message of %1 bytes is larger than %2 bytes").arg(message.size()).arg(maxMessageSize));
     const QString path = socketPath(name);
     if (path.isEmpty())
         return report(name.isEmpty() ? Error::NotFound : Error::NoRuntimeFolder, QString());

@@ -57,14 +57,13 @@ QString NamedMutex::lockFilePath(const QString &name)
     // Readable where the name allows it, unique always.
     QString readable;
     for (const QChar ch : name.left(64)) {
-        readable += (ch.isLetterOrNumber() && ch.unicode() < 0x80) || ch == QLatin1Char('-')
-                || ch == QLatin1Char('.')
+        readable += (ch.isLetterOrNumber() && ch.unicode() < 0x80) || ch == QLatin1Char('-') || ch == QLatin1Char('.')
             ? ch
             : QLatin1Char('_');
     }
     const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return folder + QLatin1String("/mutex-") + readable + QLatin1Char('-')
-        + QString::fromLatin1(digest) + QLatin1String(".lock");
+    return folder + QLatin1String("/mutex-") + readable + QLatin1Char('-') + QString::fromLatin1(digest)
+        + QLatin1String(".lock");
 }
 
 NamedMutex::NamedMutex(const QString &name, Ownership ownership)

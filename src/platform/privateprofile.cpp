@@ -82,8 +82,8 @@ bool hasLineBreak(const QString &text)
 
 } // namespace
 
-QString readString(const QString &file, const QString &section, const QString &key,
-                   const QString &defaultValue, int bufferSize)
+QString readString(const QString &file, const QString &section, const QString &key, const QString &defaultValue,
+                   int bufferSize)
 {
     bool exists = false;
     const QStringList lines = readLines(file, &exists);

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QProcess>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 
 namespace Platform::Process {
 

@@ -177,8 +177,7 @@ bool parseData(const QString &data, RegistryValue *value, QString *reason)
 
 RegistryHive::RegistryHive(Hive hive)
     : m_hive(hive)
-{
-}
+{ }
 
 QString RegistryHive::normalizedPath(const QString &path)
 {
@@ -203,8 +202,7 @@ bool RegistryHive::parse(const QByteArray &bytes, QString *error)
         const int lineNumber = int(index + 1);
         QString line = rawLines[index].trimmed();
         // Long hex data continues on the next line after a backslash.
-        while (line.endsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1Char('['))
-               && index + 1 < rawLines.size()) {
+        while (line.endsWith(QLatin1Char('\\')) && !line.startsWith(QLatin1Char('[')) && index + 1 < rawLines.size()) {
             line.chop(1);
             line += rawLines[++index].trimmed();
         }

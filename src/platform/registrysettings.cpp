@@ -20,14 +20,14 @@ QString matching(const QStringList &candidates, const QString &name)
 RegistrySettings::RegistrySettings(Hive hive, QObject *parent)
     : QSettings(hiveFile(hive), registrySettingsFormat(), parent)
     , m_hive(hive)
-{
-}
+{ }
 
 RegistrySettings::~RegistrySettings() = default;
 
 QString RegistrySettings::resolvedKey(const QString &key) const
 {
-    const QStringList parts = QString(key).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList parts
+        = QString(key).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     // Walking the groups changes the current group, and restores it.
     auto *self = const_cast<RegistrySettings *>(this);
     QStringList resolved;

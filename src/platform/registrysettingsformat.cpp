@@ -22,8 +22,7 @@ const QLatin1String DefaultValueKey("Default");
 Hive hiveOf(const QIODevice &device)
 {
     const auto *file = qobject_cast<const QFileDevice *>(&device);
-    if (file && QFileInfo(file->fileName()).baseName().compare(hiveName(Hive::LocalMachine),
-                                                               Qt::CaseInsensitive) == 0)
+    if (file && QFileInfo(file->fileName()).baseName().compare(hiveName(Hive::LocalMachine), Qt::CaseInsensitive) == 0)
         return Hive::LocalMachine;
     return Hive::CurrentUser;
 }
@@ -93,7 +92,8 @@ bool readRegistry(QIODevice &device, QSettings::SettingsMap &map)
     RegistryHive hive(hiveOf(device));
     QString error;
     if (!hive.parse(device.readAll(), &error))
-        qCInfo(lcPlatform).noquote() << QStringLiteral("registry: reading what can be read of a malformed hive: %1").arg(error);
+        qCInfo(lcPlatform).noquote()
+            << QStringLiteral("registry: reading what can be read of a malformed hive: %1").arg(error);
     // Registry keys ignore case but settings groups do not: every key is
     // read under the first spelling seen of each of its parents, so that
     // "Software\\Velmor" and "software\\velmor" stay one group.
@@ -110,8 +110,7 @@ bool readRegistry(QIODevice &device, QSettings::SettingsMap &map)
     for (const RegistryHive::Key *key : hive.keys()) {
         const QString group = spelled(key->path);
         for (const RegistryValue &value : key->values)
-            map.insert(group + (value.name.isEmpty() ? QString(DefaultValueKey) : value.name),
-                       toVariant(value));
+            map.insert(group + (value.name.isEmpty() ? QString(DefaultValueKey) : value.name), toVariant(value));
     }
     // Readers get what could be read; writeRegistry refuses to replace a malformed file.
     return true;
@@ -155,8 +154,7 @@ QSettings::Format registrySettingsFormat()
 {
     static const QSettings::Format format = [] {
         QMetaType::registerConverter<RegistryValue, QString>(&RegistryValue::text);
-        return QSettings::registerFormat(QStringLiteral("reg"), readRegistry, writeRegistry,
-                                         Qt::CaseSensitive);
+        return QSettings::registerFormat(QStringLiteral("reg"), readRegistry, writeRegistry, Qt::CaseSensitive);
     }();
     return format;
 }

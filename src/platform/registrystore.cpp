@@ -1,7 +1,6 @@
 #include "platform/registrystore.h"
 #include "platform/debugoutput.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +37,8 @@ Result readFile(const QString &path, RegistryHive *out, QString *error)
 
 bool isReadOnlyFile(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     if (info.st_uid == geteuid())

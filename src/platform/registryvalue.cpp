@@ -8,8 +8,7 @@ namespace Platform {
 
 QString hiveName(Hive hive)
 {
-    return hive == Hive::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER")
-                                     : QStringLiteral("HKEY_LOCAL_MACHINE");
+    return hive == Hive::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER") : QStringLiteral("HKEY_LOCAL_MACHINE");
 }
 
 bool hiveFromName(const QString &name, Hive *hive)
@@ -28,8 +27,7 @@ bool hiveFromName(const QString &name, Hive *hive)
 
 QString hiveFile(Hive hive)
 {
-    return hive == Hive::CurrentUser ? MachinePaths::currentUserHive()
-                                     : MachinePaths::localMachineHive();
+    return hive == Hive::CurrentUser ? MachinePaths::currentUserHive() : MachinePaths::localMachineHive();
 }
 
 QByteArray utf16Data(const QString &text)

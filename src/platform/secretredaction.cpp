@@ -17,13 +17,15 @@ const QList<QRegularExpression> &patterns()
         return QList<QRegularExpression>{
             // <name>value</name>, <name><![CDATA[value]]></name>, and escaped as text
             QRegularExpression(QStringLiteral("(<(%1)(?:\\s[^>]*)?>)[^<]*(</)").arg(name), options),
-            QRegularExpression(QStringLiteral("(<(%1)(?:\\s[^>]*)?>\\s*<!\\[CDATA\\[)[\\s\\S]*?(\\]\\]>)").arg(name), options),
+            QRegularExpression(QStringLiteral("(<(%1)(?:\\s[^>]*)?>\\s*<!\\[CDATA\\[)[\\s\\S]*?(\\]\\]>)").arg(name),
+                               options),
             QRegularExpression(QStringLiteral("(&lt;(%1)(?:\\s[\\s\\S]*?)?&gt;)[\\s\\S]*?(&lt;/)").arg(name), options),
             // "name": "value"
             QRegularExpression(QStringLiteral("(\"(%1)\"\\s*:\\s*\")(?:[^\"\\\\]|\\\\.)*(\")").arg(name), options),
             // "name": 123 (any value that is no string), and both escaped as text
             QRegularExpression(QStringLiteral("(\"(%1)\"\\s*:\\s*)(?=[^\"\\s])[^,}\\]\\s]+()").arg(name), options),
-            QRegularExpression(QStringLiteral("(&quot;(%1)&quot;\\s*:\\s*&quot;)[\\s\\S]*?(&quot;)").arg(name), options),
+            QRegularExpression(QStringLiteral("(&quot;(%1)&quot;\\s*:\\s*&quot;)[\\s\\S]*?(&quot;)").arg(name),
+                               options),
             QRegularExpression(QStringLiteral("(\\b(%1)\\s*=\\s*&quot;)[\\s\\S]*?(&quot;)").arg(name), options),
             // name="value", name='value', name=value
             QRegularExpression(QStringLiteral("(\\b(%1)\\s*=\\s*\")[^\"]*(\")").arg(name), options),

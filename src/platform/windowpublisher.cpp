@@ -26,7 +26,8 @@ WindowPublisher::WindowPublisher()
         m_notifier = new QSocketNotifier(m_requests.descriptor(), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &WindowPublisher::readRequests);
     } else {
-        qCInfo(lcPlatform).noquote() << QStringLiteral("windows: no request mailslot: %1").arg(m_requests.errorString());
+        qCInfo(lcPlatform).noquote()
+            << QStringLiteral("windows: no request mailslot: %1").arg(m_requests.errorString());
     }
     // The table goes with the application, before the folder's owner cleans up.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {

@@ -1,7 +1,7 @@
 #include "platform/windowtable.h"
 
-#include "platform/mailslot.h"
 #include "platform/machinepaths.h"
+#include "platform/mailslot.h"
 
 #include <QDir>
 #include <QFile>

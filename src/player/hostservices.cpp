@@ -32,8 +32,7 @@ int getClientSize(TZRPlayerRecord *record, int *width, int *height)
 
 int blitRect(TZRPlayerRecord *record, int x, int y, int width, int height)
 {
-    return forward(
-        record, [&](TZRKinemoPlayerInstance &owner) { return owner.blitRect(x, y, width, height); });
+    return forward(record, [&](TZRKinemoPlayerInstance &owner) { return owner.blitRect(x, y, width, height); });
 }
 
 int repaintRect(TZRPlayerRecord *record, int a, int b, int c, int d)
@@ -43,8 +42,7 @@ int repaintRect(TZRPlayerRecord *record, int a, int b, int c, int d)
 
 int setBackgroundColor(TZRPlayerRecord *record, int red, int green, int blue)
 {
-    return forward(
-        record, [&](TZRKinemoPlayerInstance &owner) { return owner.setBackgroundColor(red, green, blue); });
+    return forward(record, [&](TZRKinemoPlayerInstance &owner) { return owner.setBackgroundColor(red, green, blue); });
 }
 
 int movieSizeChanged(TZRPlayerRecord *record, int width, int height)
@@ -108,7 +106,8 @@ int logText(TZRPlayerRecord *record, const char *text, TZRWord word)
         record, [&](TZRKinemoPlayerInstance &owner) { return owner.logText(text, word); }, 0, 0);
 }
 
-void noOp(TZRPlayerRecord *) { }
+void noOp(TZRPlayerRecord *)
+{ }
 
 int callAppFunction(TZRPlayerRecord *record, const char *request, char **result)
 {

@@ -23,8 +23,8 @@ bool KinemoCallRegistry::matches(const Callback &callback, QObject *receiver, co
     return callback.receiver == receiver && callback.slotName == slotName;
 }
 
-void KinemoCallRegistry::registerCallback(
-    const QString &name, QObject *receiver, const QString &slotName, const QVariant &returnPrototype)
+void KinemoCallRegistry::registerCallback(const QString &name, QObject *receiver, const QString &slotName,
+                                          const QVariant &returnPrototype)
 {
     for (auto it = callbacks.find(name); it != callbacks.end() && it.key() == name; ++it) {
         if (matches(*it, receiver, slotName)) {
@@ -38,7 +38,7 @@ void KinemoCallRegistry::registerCallback(
                             << "- registered without a result";
         prototype = QVariant();
     }
-    callbacks.insert(name, Callback { receiver, slotName, prototype, true });
+    callbacks.insert(name, Callback{receiver, slotName, prototype, true});
 }
 
 void KinemoCallRegistry::unregisterCallback(const QString &name, QObject *receiver, const QString &slotName)
@@ -87,12 +87,12 @@ std::optional<QString> KinemoCallRegistry::dispatch(const QtKinemoParser &call)
     std::copy(parsed.cbegin(), parsed.cend(), args.begin());
 
     if (!result.isValid()) {
-        QMetaObject::invokeMethod(receiver, slot.constData(), Qt::DirectConnection, args[0], args[1], args[2],
-            args[3], args[4], args[5], args[6], args[7], args[8], args[9]);
+        QMetaObject::invokeMethod(receiver, slot.constData(), Qt::DirectConnection, args[0], args[1], args[2], args[3],
+                                  args[4], args[5], args[6], args[7], args[8], args[9]);
         return std::nullopt;
     }
     QMetaObject::invokeMethod(receiver, slot.constData(), Qt::DirectConnection,
-        QGenericReturnArgument(result.typeName(), result.data()), args[0], args[1], args[2], args[3], args[4],
-        args[5], args[6], args[7], args[8], args[9]);
+                              QGenericReturnArgument(result.typeName(), result.data()), args[0], args[1], args[2],
+                              args[3], args[4], args[5], args[6], args[7], args[8], args[9]);
     return InvokeDocument::value(result);
 }

@@ -26,8 +26,8 @@ public:
         bool active = true;
     };
 
-    void registerCallback(
-        const QString &name, QObject *receiver, const QString &slotName, const QVariant &returnPrototype);
+    void registerCallback(const QString &name, QObject *receiver, const QString &slotName,
+                          const QVariant &returnPrototype);
     void unregisterCallback(const QString &name, QObject *receiver, const QString &slotName);
 
     // Invokes the first active entry for the parsed call. Returns the slot's

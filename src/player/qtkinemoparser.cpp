@@ -23,13 +23,10 @@ QtKinemoParser::QtKinemoParser()
 
 int QtKinemoParser::elementCode(const QString &qualifiedName)
 {
-    static const QHash<QString, int> codes {
-        { QStringLiteral("invoke"), Invoke },
-        { QStringLiteral("arguments"), Arguments },
-        { QStringLiteral("number"), Number },
-        { QStringLiteral("string"), String },
-        { QStringLiteral("false"), False },
-        { QStringLiteral("true"), True },
+    static const QHash<QString, int> codes{
+        {QStringLiteral("invoke"), Invoke}, {QStringLiteral("arguments"), Arguments},
+        {QStringLiteral("number"), Number}, {QStringLiteral("string"), String},
+        {QStringLiteral("false"), False},   {QStringLiteral("true"), True},
     };
     return codes.value(qualifiedName, Unknown);
 }

@@ -1,7 +1,7 @@
 #include "player/qtkinemoplayer.h"
-#include "player/playerlogging_p.h"
 #include "player/bottomupbitmap.h"
 #include "player/invokedocument.h"
+#include "player/playerlogging_p.h"
 #include "player/qtkinemoparser.h"
 
 #include "platform/applicationinstance.h"
@@ -66,8 +66,8 @@ void QtKinemoPlayer::render(QPainter *painter, const QRect &rect)
         painter->drawImage(rect, *backBuffer, rect);
 }
 
-void QtKinemoPlayer::registerCallback(
-    const QString &name, QObject *receiver, const QString &slotName, QVariant returnPrototype)
+void QtKinemoPlayer::registerCallback(const QString &name, QObject *receiver, const QString &slotName,
+                                      QVariant returnPrototype)
 {
     callbacks.registerCallback(name, receiver, slotName, returnPrototype);
 }
@@ -122,7 +122,7 @@ bool QtKinemoPlayer::ensureBitmapMatches()
         return true;
     releaseRenderTarget();
     dib = std::make_unique<BottomUpBitmap>(size());
-    renderTarget = TZRRenderTarget {};
+    renderTarget = TZRRenderTarget{};
     renderTarget.bits = dib->bits();
     renderTarget.width = dib->width();
     renderTarget.height = dib->height();
@@ -147,8 +147,7 @@ int QtKinemoPlayer::blitRect(int x, int y, int w, int h)
         return 0;
     const size_t rowBytes = size_t(w) * 4;
     for (int row = y; row < y + h; ++row)
-        std::memcpy(
-            backBuffer->scanLine(row) + qsizetype(x) * 4, dib->topDownRow(row) + qsizetype(x) * 4, rowBytes);
+        std::memcpy(backBuffer->scanLine(row) + qsizetype(x) * 4, dib->topDownRow(row) + qsizetype(x) * 4, rowBytes);
     update(QRect(QPoint(x, y), QPoint(x + w - 1, y + h - 1)));
     return 0;
 }
@@ -179,7 +178,7 @@ int QtKinemoPlayer::setBackgroundColor(int red, int green, int blue)
 {
     QPalette colours = palette();
     colours.setBrush(QPalette::All, backgroundRole(),
-        QColor(qBound(0, red, 255), qBound(0, green, 255), qBound(0, blue, 255), 255));
+                     QColor(qBound(0, red, 255), qBound(0, green, 255), qBound(0, blue, 255), 255));
     setPalette(colours);
     setAutoFillBackground(true);
     return 0;

@@ -5,8 +5,8 @@
 
 #include <QImage>
 #include <QList>
-#include <QVariant>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <memory>
@@ -50,8 +50,7 @@ public:
     // Makes `name` callable by the movie: the call reaches `slotName` of
     // `receiver`. `returnPrototype` is invalid for slots without a result,
     // else a bool, int or QString of the slot's return type.
-    void registerCallback(
-        const QString &name, QObject *receiver, const QString &slotName, QVariant returnPrototype);
+    void registerCallback(const QString &name, QObject *receiver, const QString &slotName, QVariant returnPrototype);
     void unregisterCallback(const QString &name, QObject *receiver, const QString &slotName);
     // Calls from the movie being dispatched right now.
     int callDepth() const { return callbacks.callDepth(); }

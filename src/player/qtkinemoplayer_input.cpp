@@ -11,7 +11,7 @@
 
 void QtKinemoPlayer::sendInput(int code, int x, int y)
 {
-    const TZRInputEvent record { code, x, y };
+    const TZRInputEvent record{code, x, y};
     sendEvent(&record);
 }
 

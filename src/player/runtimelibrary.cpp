@@ -43,8 +43,7 @@ KinemoRuntime::InitializeFn loadInitializeFunction()
         delete library;
         return nullptr;
     }
-    auto initialize
-        = reinterpret_cast<KinemoRuntime::InitializeFn>(library->resolve(KinemoRuntime::initializeSymbol));
+    auto initialize = reinterpret_cast<KinemoRuntime::InitializeFn>(library->resolve(KinemoRuntime::initializeSymbol));
     if (!initialize)
         qCWarning(lcPlayer) << "the player runtime lacks" << KinemoRuntime::initializeSymbol;
     return initialize;

@@ -12,9 +12,8 @@ constexpr int NoPlayer = 2;
 bool hasRequiredEntries(const TZRPlayerFunctions &functions)
 {
     using namespace KinemoRuntime;
-    for (const int index :
-        { RegisterPlayer, DestroyPlayer, DeliverEvent, LoadMovie, FocusLost, SetRenderTarget,
-            ReleaseRenderTarget, BindApplication, SetPlayerMode, CallMovieFunction, StartUp }) {
+    for (const int index : {RegisterPlayer, DestroyPlayer, DeliverEvent, LoadMovie, FocusLost, SetRenderTarget,
+                            ReleaseRenderTarget, BindApplication, SetPlayerMode, CallMovieFunction, StartUp}) {
         if (!functions.entries[index])
             return false;
     }
@@ -55,7 +54,7 @@ bool TZRKinemoPlayerInstance::initialize(void *application)
     // instances need the host table as much as the first one.
     hostServices = tables.hostServices;
 
-    auto *newRecord = new TZRPlayerRecord { 0, this };
+    auto *newRecord = new TZRPlayerRecord{0, this};
     runtimeEntry<KinemoRuntime::RecordFn>(KinemoRuntime::RegisterPlayer)(newRecord);
     record = newRecord;
     runtimeEntry<KinemoRuntime::BindApplicationFn>(KinemoRuntime::BindApplication)(record, application);
@@ -74,12 +73,13 @@ int TZRKinemoPlayerInstance::sendEvent(const void *event)
 {
     if (!record)
         return 0;
-    runtimeEntry<KinemoRuntime::DeliverEventFn>(KinemoRuntime::DeliverEvent)(
-        record, static_cast<const TZRInputEvent *>(event));
+    runtimeEntry<KinemoRuntime::DeliverEventFn>(KinemoRuntime::DeliverEvent)(record,
+                                                                             static_cast<const TZRInputEvent *>(event));
     return 0;
 }
 
-void TZRKinemoPlayerInstance::reserved() { }
+void TZRKinemoPlayerInstance::reserved()
+{ }
 
 int TZRKinemoPlayerInstance::setPlayerMode(int mode)
 {
@@ -112,8 +112,7 @@ int TZRKinemoPlayerInstance::callMovieFunction(const char *request, char **resul
 {
     if (!record)
         return NoPlayer;
-    return runtimeEntry<KinemoRuntime::CallMovieFunctionFn>(KinemoRuntime::CallMovieFunction)(
-        record, request, result);
+    return runtimeEntry<KinemoRuntime::CallMovieFunctionFn>(KinemoRuntime::CallMovieFunction)(record, request, result);
 }
 
 void TZRKinemoPlayerInstance::freeRuntimeBlock(void *block)

@@ -79,10 +79,7 @@ protected:
     bool lastEntry88Value = false;
 
 private:
-    template<typename Fn> Fn runtimeEntry(int index) const
-    {
-        return kinemoEntry<Fn>(playerFunctions.entries[index]);
-    }
+    template<typename Fn> Fn runtimeEntry(int index) const { return kinemoEntry<Fn>(playerFunctions.entries[index]); }
 
     TZRHostServices hostServices;
     TZRPlayerFunctions playerFunctions;

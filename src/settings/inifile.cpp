@@ -1,7 +1,7 @@
 #include "settings/inifile.h"
 
-#include "settings/productinfo.h"
 #include "platform/privateprofile.h"
+#include "settings/productinfo.h"
 
 #include <QFileInfo>
 
@@ -15,8 +15,7 @@ const QString LaunchCountKey = QStringLiteral("LauncherLaunchCount");
 IniFile::IniFile(const QString &path)
     : m_path(path)
     , m_exists(QFileInfo::exists(path))
-{
-}
+{ }
 
 QString IniFile::ReadIni(const QString &section, const QString &key) const
 {

@@ -1,8 +1,8 @@
 #include "settings/installinfo.h"
 
+#include "platform/machinepaths.h"
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"
-#include "platform/machinepaths.h"
 
 #include <QDir>
 #include <QUuid>

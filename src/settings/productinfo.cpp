@@ -19,11 +19,7 @@ QString velmorKey(const QString &product)
 QString ProductVersionText()
 {
     const Platform::VersionResource version = Platform::executableVersion();
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(version.major)
-        .arg(version.minor)
-        .arg(version.build)
-        .arg(version.revision);
+    return QStringLiteral("%1.%2.%3.%4").arg(version.major).arg(version.minor).arg(version.build).arg(version.revision);
 }
 
 QString ProductMajorMinor()
@@ -34,8 +30,8 @@ QString ProductMajorMinor()
 
 QString OrganizerSettingsPath()
 {
-    return velmorKey(QLatin1String(OrganizerProductName)) + QLatin1Char('\\') + ProductMajorMinor()
-        + QLatin1Char('\\') + QLatin1String(OrganizerShortName);
+    return velmorKey(QLatin1String(OrganizerProductName)) + QLatin1Char('\\') + ProductMajorMinor() + QLatin1Char('\\')
+        + QLatin1String(OrganizerShortName);
 }
 
 QString CommonSettingsPath()
@@ -69,8 +65,7 @@ QString WelcomeScreenSettingsPath()
 
 QString WebSettingsPath()
 {
-    return QStringLiteral("SOFTWARE\\Velmor\\Ombrex Dravia\\") + QLatin1String(FixedVersion)
-        + QLatin1String("\\Web");
+    return QStringLiteral("SOFTWARE\\Velmor\\Ombrex Dravia\\") + QLatin1String(FixedVersion) + QLatin1String("\\Web");
 }
 
 QString FirstLaunchPath()

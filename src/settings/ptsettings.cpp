@@ -11,10 +11,8 @@ PtSettings::~PtSettings() = default;
 
 PtSettingsCU::PtSettingsCU(const QString &path)
     : PtSettings(Platform::Hive::CurrentUser, path)
-{
-}
+{ }
 
 PtSettingsLM::PtSettingsLM(const QString &path)
     : PtSettings(Platform::Hive::LocalMachine, path)
-{
-}
+{ }

@@ -1,7 +1,7 @@
 #include "settings/startupapp.h"
 
-#include "settings/productinfo.h"
 #include "platform/registrykey.h"
+#include "settings/productinfo.h"
 
 #include <QtEndian>
 
@@ -14,8 +14,8 @@ const QString StartupAppValue = QStringLiteral("STARTUP_APP");
 bool ReadStartupApp(uint32_t *value)
 {
     Platform::RegistryKey key;
-    if (Platform::RegistryKey::open(Platform::Hive::CurrentUser, ProductInfo::CommonSettingsPath(),
-                                    Platform::KeyRead, &key)
+    if (Platform::RegistryKey::open(Platform::Hive::CurrentUser, ProductInfo::CommonSettingsPath(), Platform::KeyRead,
+                                    &key)
         != Platform::RegSuccess)
         return false;
     // The query goes straight into the caller's four bytes, whatever the

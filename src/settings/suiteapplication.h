@@ -6,8 +6,8 @@
 // events.
 enum class SuiteApplication { Editor, Organizer, Kinetra, SyncAgent };
 
-inline constexpr SuiteApplication AllSuiteApplications[] = {SuiteApplication::Organizer, SuiteApplication::Editor,
-                                                            SuiteApplication::Kinetra, SuiteApplication::SyncAgent};
+inline constexpr SuiteApplication AllSuiteApplications[]
+    = {SuiteApplication::Organizer, SuiteApplication::Editor, SuiteApplication::Kinetra, SuiteApplication::SyncAgent};
 
 class QByteArray;
 

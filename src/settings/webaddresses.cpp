@@ -56,16 +56,18 @@ QString CommerceContentServer()
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || url.hasQuery() || url.hasFragment() || (!hasScheme && !url.path().isEmpty())) {
-        qCInfo(lcSettings).noquote() << QStringLiteral("Web setting CommerceContentServer \"%1\" is neither a host name "
-                                             "nor an http(s) address; using %2")
-                                  .arg(configured, fallback);
+        qCInfo(lcSettings).noquote() << QStringLiteral(
+                                            "Web setting CommerceContentServer \"%1\" is neither a host name "
+                                            "nor an http(s) address; using %2")
+                                            .arg(configured, fallback);
         return fallback;
     }
     // The loader runs in the launcher: it comes over https, or from this machine.
     if (scheme == QLatin1String("http") && !isLoopbackHost(url.host())) {
-        qCInfo(lcSettings).noquote() << QStringLiteral("Web setting CommerceContentServer \"%1\" is plain http to another "
-                                             "machine; using %2")
-                                  .arg(configured, fallback);
+        qCInfo(lcSettings).noquote() << QStringLiteral(
+                                            "Web setting CommerceContentServer \"%1\" is plain http to another "
+                                            "machine; using %2")
+                                            .arg(configured, fallback);
         return fallback;
     }
     QString address = url.toString(QUrl::FullyEncoded);

@@ -1,9 +1,9 @@
 #include "ui/countrystorage.h"
 
+#include "platform/machinepaths.h"
 #include "settings/inifile.h"
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"
-#include "platform/machinepaths.h"
 
 #include <QDir>
 #include <QFile>

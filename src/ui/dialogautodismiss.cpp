@@ -1,7 +1,6 @@
 #include "ui/dialogautodismiss.h"
 #include "ui/uilogging_p.h"
 
-
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -17,8 +16,8 @@ void InstallDialogAutoDismiss()
         if (!dialog || !dialog->isVisible())
             return;
         const auto *box = qobject_cast<QMessageBox *>(dialog);
-        qCInfo(lcUi).noquote() << QStringLiteral("dialog: %1: %2")
-                                  .arg(dialog->windowTitle(), box ? box->text() : dialog->objectName());
+        qCInfo(lcUi).noquote()
+            << QStringLiteral("dialog: %1: %2").arg(dialog->windowTitle(), box ? box->text() : dialog->objectName());
         dialog->reject();
     });
     timer->start(100);

@@ -1,8 +1,8 @@
 #include "ui/launchersettingsdlg.h"
 
+#include "localization/zstringlookup.h"
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"
-#include "localization/zstringlookup.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -22,8 +22,8 @@ LauncherSettingsDlg::LauncherSettingsDlg(QWidget *parent, int choice)
 {
     setWindowTitle(ZStringToQString("$$$/LauncherWindow/LaunchPreferences=Launch Preferences"));
 
-    auto *header = new QLabel(
-        ZStringToQString("$$$/LauncherWindow/HeaderNote=When I start Ombrex Dravia"), contentWidget());
+    auto *header
+        = new QLabel(ZStringToQString("$$$/LauncherWindow/HeaderNote=When I start Ombrex Dravia"), contentWidget());
     header->setFont(QFont(QStringLiteral("Corvin Web Pro"), 11));
     applyContentColours(header);
 

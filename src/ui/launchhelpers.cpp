@@ -91,13 +91,14 @@ bool OpenUrl(QWidget *widget, const QString &url, UrlFailure failure)
     running.start();
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, owner, showError, running](int code, QProcess::ExitStatus status) {
-        opener->deleteLater();
-        // An opener fails at once; one that ran the browser until now and
-        // ends badly is no failure to open, and long past the click.
-        const bool failedToOpen = (code != 0 || status != QProcess::NormalExit) && !running.hasExpired(openerFailureWindowMs);
-        if (failedToOpen && showError)
-            showBrowserError(owner);
-    });
+                         opener->deleteLater();
+                         // An opener fails at once; one that ran the browser until now and
+                         // ends badly is no failure to open, and long past the click.
+                         const bool failedToOpen = (code != 0 || status != QProcess::NormalExit)
+                             && !running.hasExpired(openerFailureWindowMs);
+                         if (failedToOpen && showError)
+                             showBrowserError(owner);
+                     });
     if (!command.program.isEmpty()) {
         opener->start();
         if (opener->waitForStarted())

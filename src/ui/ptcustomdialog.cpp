@@ -35,8 +35,8 @@ PtCustomDialog::PtCustomDialog(QWidget *parent, const QString &objectName, Modal
     if (options & NoMinimizeBox)
         setWindowFlag(Qt::WindowMinimizeButtonHint, false);
 
-    const QString caption = ZStringToQString("$$$/LauncherWindow/WindowCaption=Velmor Ombrex Dravia %1")
-                                .arg(QStringLiteral("9"));
+    const QString caption
+        = ZStringToQString("$$$/LauncherWindow/WindowCaption=Velmor Ombrex Dravia %1").arg(QStringLiteral("9"));
     setWindowTitle(caption);
 
     auto *outer = new QVBoxLayout(this);
@@ -53,8 +53,8 @@ PtCustomDialog::PtCustomDialog(QWidget *parent, const QString &objectName, Modal
     } else {
         Q_ASSERT(gLauncherPixmaps);
         const LauncherPixmaps &frame = *gLauncherPixmaps;
-        m_title = new TitleWidget(
-            frame, caption, this, QStringLiteral("dialog.title.widget"), -1, options & HideCloseButton);
+        m_title = new TitleWidget(frame, caption, this, QStringLiteral("dialog.title.widget"), -1,
+                                  options & HideCloseButton);
         m_title->installEventFilter(this);
         m_left = new SideWidget(frame, SideWidget::Left, this, QStringLiteral("sideWidget"));
         m_right = new SideWidget(frame, SideWidget::Right, this, QStringLiteral("sideWidget"));
@@ -72,10 +72,9 @@ PtCustomDialog::PtCustomDialog(QWidget *parent, const QString &objectName, Modal
         outer->addWidget(m_bottom);
 
         if (options & ForwardFrameMouse) {
-            const QList<PtCustomWidgetBase *> pieces = { m_title, m_left, m_right, m_bottom };
+            const QList<PtCustomWidgetBase *> pieces = {m_title, m_left, m_right, m_bottom};
             for (PtCustomWidgetBase *piece : pieces) {
-                connect(
-                    piece, &PtCustomWidgetBase::signalMouseDown, this, &PtCustomDialog::slotChildMouseDown);
+                connect(piece, &PtCustomWidgetBase::signalMouseDown, this, &PtCustomDialog::slotChildMouseDown);
                 connect(piece, &PtCustomWidgetBase::signalMouseUp, this, &PtCustomDialog::slotChildMouseUp);
             }
         }

@@ -6,8 +6,7 @@ class PtCustomWindowBase
 public:
     explicit PtCustomWindowBase(bool flag)
         : m_flag(flag)
-    {
-    }
+    { }
     virtual ~PtCustomWindowBase() = default;
 
     virtual bool customWindowFlag() const { return m_flag; }

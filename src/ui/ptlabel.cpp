@@ -5,8 +5,7 @@
 PtLabel::PtLabel(int index, QWidget *parent, Qt::WindowFlags flags)
     : QFrame(parent, flags)
     , m_index(index)
-{
-}
+{ }
 
 void PtLabel::emitPress(QMouseEvent *event)
 {

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-
 namespace {
 
 PtLauncherCountrySelectDlg *processDialog = nullptr;
@@ -43,8 +42,7 @@ PtLauncherCountrySelectDlg::PtLauncherCountrySelectDlg()
     setWindowIcon(QPixmap::fromImage(gLauncherPixmaps->image(LauncherPixmaps::AppIconLarge)));
 
     m_label = new QLabel(
-        ZStringToQString(
-            "$$$/PtLauncherCountrySelectDlg/selectyourcountry=Please select your Country/Region:"),
+        ZStringToQString("$$$/PtLauncherCountrySelectDlg/selectyourcountry=Please select your Country/Region:"),
         contentWidget());
     m_label->setFont(QFont(QStringLiteral("Corvin Web Pro"), 10));
     applyContentColours(m_label);
@@ -53,8 +51,7 @@ PtLauncherCountrySelectDlg::PtLauncherCountrySelectDlg()
     m_comboBox->setObjectName(QStringLiteral("countryCombo"));
     m_comboBox->setMinimumWidth(260);
     m_comboBox->setMaxVisibleItems(16);
-    connect(m_comboBox, &QComboBox::currentIndexChanged, this,
-        &PtLauncherCountrySelectDlg::slotCurrentIndexChanged);
+    connect(m_comboBox, &QComboBox::currentIndexChanged, this, &PtLauncherCountrySelectDlg::slotCurrentIndexChanged);
 
     m_okButton = createOkButton();
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -32,7 +32,8 @@ PtLauncherCustomWindowWidget::PtLauncherCustomWindowWidget(int startupApp, const
     setModal(modal);
     if (gLauncherPixmaps)
         setWindowIcon(QPixmap::fromImage(gLauncherPixmaps->image(LauncherPixmaps::AppIconMedium)));
-    setWindowTitle(ZStringToQString("$$$/LauncherWindow/AppCaption=Welcome - Velmor Ombrex Dravia %1").arg(QStringLiteral("9")));
+    setWindowTitle(
+        ZStringToQString("$$$/LauncherWindow/AppCaption=Welcome - Velmor Ombrex Dravia %1").arg(QStringLiteral("9")));
 
     m_outerLayout = new QVBoxLayout(this);
     m_outerLayout->setSpacing(0);

@@ -71,7 +71,8 @@ QImage TitleWidget::dimmedImage(const QImage &image)
                 line[x] = 0;
                 continue;
             }
-            const uint grey = (qGreen(pixel) * 2484419u + qRed(pixel) * 1263155u + qBlue(pixel) * 463114u + 8192u) >> 22;
+            const uint grey
+                = (qGreen(pixel) * 2484419u + qRed(pixel) * 1263155u + qBlue(pixel) * 463114u + 8192u) >> 22;
             const uint scaled = alpha * 102u;
             const uint newAlpha = (scaled + 128u + ((scaled + 128u) >> 8)) >> 8;
             line[x] = qRgba(int(grey), int(grey), int(grey), int(newAlpha));

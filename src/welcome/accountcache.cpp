@@ -1,9 +1,9 @@
 #include "welcome/accountcache.h"
 #include "welcome/welcomelogging_p.h"
 
-#include "settings/webaddresses.h"
-#include "settings/ptsettings.h"
 #include "platform/dataprotection.h"
+#include "settings/ptsettings.h"
+#include "settings/webaddresses.h"
 
 #include <QUrl>
 
@@ -112,8 +112,8 @@ bool AccountCache::save() const
     settings.sync();
     if (settings.status() == QSettings::NoError)
         return true;
-    qCInfo(lcWelcome).noquote() << QStringLiteral("AccountCache: the account could not be written to %1")
-                              .arg(settings.fileName());
+    qCInfo(lcWelcome).noquote()
+        << QStringLiteral("AccountCache: the account could not be written to %1").arg(settings.fileName());
     return false;
 }
 

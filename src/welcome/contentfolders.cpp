@@ -1,8 +1,8 @@
 #include "welcome/contentfolders.h"
 
-#include "settings/installinfo.h"
 #include "localization/currentlocale.h"
 #include "platform/machinepaths.h"
+#include "settings/installinfo.h"
 
 QString ApplicationMoviesFolder(bool membershipOn)
 {

@@ -9,8 +9,7 @@ namespace {
 
 // Hidden and special entries count too: file browsers leave "Thumbs.db"
 // and dot files behind, and a folder keeping one could not be removed.
-constexpr QDir::Filters AllEntries
-    = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+constexpr QDir::Filters AllEntries = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
 // The replacement appears whole or not at all, so a reader of the target
 // folder never sees half a file.
@@ -67,12 +66,10 @@ bool CopyDirectoryTree(const QString &source, const QString &target)
     const QDir from(source);
     const QDir to(target);
     // Only files and folders: reading a pipe or a device could block forever.
-    const QDir::Filters copied
-        = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    const QDir::Filters copied = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
     for (const QFileInfo &entry : from.entryInfoList(copied)) {
         const QString copy = to.filePath(entry.fileName());
-        complete
-            = (entry.isDir() ? CopyDirectoryTree(entry.filePath(), copy) : copyFile(entry.filePath(), copy))
+        complete = (entry.isDir() ? CopyDirectoryTree(entry.filePath(), copy) : copyFile(entry.filePath(), copy))
             && complete;
     }
     return complete;

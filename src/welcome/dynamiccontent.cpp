@@ -1,7 +1,7 @@
 #include "welcome/dynamiccontent.h"
 
-#include "settings/installinfo.h"
 #include "localization/currentlocale.h"
+#include "settings/installinfo.h"
 
 #include <QDir>
 
@@ -25,9 +25,9 @@ QString PodsFolder(bool membershipOn)
 
 QString ListPodFiles(const QString &folder)
 {
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*.xml")},
-                                                     QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System,
-                                                     QDir::Name | QDir::IgnoreCase);
+    const QStringList names
+        = QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System,
+                                 QDir::Name | QDir::IgnoreCase);
     QString entries;
     for (const QString &name : names)
         entries += element("file", name);

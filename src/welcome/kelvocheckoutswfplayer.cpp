@@ -1,9 +1,9 @@
 #include "welcome/kelvocheckoutswfplayer.h"
 #include "welcome/welcomelogging_p.h"
 
-#include "settings/webaddresses.h"
 #include "localization/zstringlookup.h"
 #include "player/qtkinemoplayer.h"
+#include "settings/webaddresses.h"
 #include "welcome/accountcache.h"
 #include "welcome/membershipstatus.h"
 #include "welcome/welcomewidget.h"
@@ -47,8 +47,8 @@ KelvoCheckoutSwfPlayer::KelvoCheckoutSwfPlayer(const QString &productOID, QWidge
     // The loader reports to the Welcome widget, which owns this window.
     player->registerCallback(QStringLiteral("DoneWithUpgrade"), parent, QStringLiteral("slotDoneWithUpgrade"),
                              QVariant());
-    player->registerCallback(QStringLiteral("RemoteSWFInitialized"), parent,
-                             QStringLiteral("slotRemoteSWFInitialized"), QVariant());
+    player->registerCallback(QStringLiteral("RemoteSWFInitialized"), parent, QStringLiteral("slotRemoteSWFInitialized"),
+                             QVariant());
     player->registerCallback(QStringLiteral("ShowMe"), parent, QStringLiteral("slotShowMe"), QVariant());
 
     show();
@@ -87,14 +87,13 @@ void KelvoCheckoutSwfPlayer::sendAccountInfo()
     // Late, but there: the loader takes the window back.
     delete unreachable;
     unreachable = nullptr;
-    const auto call = [this](const char *name, const QList<QVariant> &arguments) {
-        player->callFunction(name, &arguments);
-    };
+    const auto call
+        = [this](const char *name, const QList<QVariant> &arguments) { player->callFunction(name, &arguments); };
     // The membership state the Welcome widget was built with; asked afresh
     // only for a window without one.
     const auto *welcome = qobject_cast<const WelcomeWidget *>(parentWidget());
-    const QString clientId = welcome ? welcome->membershipStatus().effectiveClientId()
-                                     : QueryMembershipStatus().effectiveClientId();
+    const QString clientId
+        = welcome ? welcome->membershipStatus().effectiveClientId() : QueryMembershipStatus().effectiveClientId();
 
     const AccountCache account;
     // A blank host is as good as none: the loader then keeps its own.

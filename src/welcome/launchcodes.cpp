@@ -1,7 +1,7 @@
 #include "welcome/launchcodes.h"
 
-#include "settings/webaddresses.h"
 #include "localization/zstringlookup.h"
+#include "settings/webaddresses.h"
 
 namespace {
 
@@ -67,10 +67,10 @@ int LaunchCodeForAction(const QString &action)
         const char *action;
         int code;
     } actions[] = {
-        {"idTutorial", LaunchTutorial},         {"idBrowseCatalog", LaunchOrganize},
-        {"idQuickFixMode", LaunchQuickEdit},    {"idAdvancedEditingMode", LaunchFullEdit},
-        {"idNewCreation", LaunchCreate},        {"idNewBlankFile", LaunchGenericQuickEdit},
-        {"idVelmor", LaunchMakerSite},          {"idShare", LaunchShare},
+        {"idTutorial", LaunchTutorial},      {"idBrowseCatalog", LaunchOrganize},
+        {"idQuickFixMode", LaunchQuickEdit}, {"idAdvancedEditingMode", LaunchFullEdit},
+        {"idNewCreation", LaunchCreate},     {"idNewBlankFile", LaunchGenericQuickEdit},
+        {"idVelmor", LaunchMakerSite},       {"idShare", LaunchShare},
     };
     for (const auto &row : actions) {
         if (action == QLatin1String(row.action))

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 LaunchTracker::LaunchTracker(SuiteApplications *applications, QObject *parent)
     : QObject(parent)
     , m_applications(applications)

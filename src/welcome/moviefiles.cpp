@@ -1,8 +1,8 @@
 #include "welcome/moviefiles.h"
 
-#include "settings/launcherfolders.h"
 #include "localization/currentlocale.h"
 #include "player/qtkinemoplayer.h"
+#include "settings/launcherfolders.h"
 
 #include <QDir>
 #include <QFileInfo>

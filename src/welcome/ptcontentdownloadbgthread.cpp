@@ -80,8 +80,7 @@ PtContentDownloadBgThread::PtContentDownloadBgThread(bool on, QObject *parent)
     , podsDir(PodsFolder(on))
     , movieDir(ApplicationMoviesFolder(on))
     , stagingDir(ContentStagingFolder())
-{
-}
+{ }
 
 PtContentDownloadBgThread::~PtContentDownloadBgThread()
 {
@@ -127,8 +126,8 @@ void PtContentDownloadBgThread::downloadCategory(uint32_t category)
     {
         DMS::ObjectRef filter(DMS::CStringValue::create(std::string()));
         DMS::ObjectRef list;
-        const Dms::Result listed = Dms::call<Dms::GetItemsFn>(
-            contentManager, Dms::GetItemsSlot, category, filter.get(), list.receive());
+        const Dms::Result listed
+            = Dms::call<Dms::GetItemsFn>(contentManager, Dms::GetItemsSlot, category, filter.get(), list.receive());
         if (listed != Dms::Ok || !list) {
             list.abandon();
             report(DMS::TagText(category) + QLatin1String(": no items: ") + DMS::ResultText(listed));
@@ -168,12 +167,12 @@ void PtContentDownloadBgThread::downloadCategory(uint32_t category)
                .arg(counts[int(ItemOutcome::Failed)]));
 }
 
-PtContentDownloadBgThread::ItemOutcome PtContentDownloadBgThread::updateItem(
-    uint32_t category, Dms::Object *item, const QString &folder, PodManifest &manifest)
+PtContentDownloadBgThread::ItemOutcome PtContentDownloadBgThread::updateItem(uint32_t category, Dms::Object *item,
+                                                                             const QString &folder,
+                                                                             PodManifest &manifest)
 {
     DMS::ObjectRef content;
-    if (Dms::call<Dms::QueryInterfaceFn>(
-            item, Dms::QueryInterfaceSlot, Dms::ContentItemTag, content.receive())
+    if (Dms::call<Dms::QueryInterfaceFn>(item, Dms::QueryInterfaceSlot, Dms::ContentItemTag, content.receive())
             != Dms::Ok
         || !content) {
         content.abandon();
@@ -198,8 +197,7 @@ PtContentDownloadBgThread::ItemOutcome PtContentDownloadBgThread::updateItem(
             return ItemOutcome::Failed;
         const QString fileBase = text(base);
         if (!isPlainFileBase(fileBase)) {
-            report(QStringLiteral("withdrawn item %1 names no file of its folder: \"%2\"")
-                       .arg(text(name), fileBase));
+            report(QStringLiteral("withdrawn item %1 names no file of its folder: \"%2\"").arg(text(name), fileBase));
             return ItemOutcome::Failed;
         }
         removeIfPresent(folder + fileBase + QLatin1String(".swf"));
@@ -223,8 +221,8 @@ PtContentDownloadBgThread::ItemOutcome PtContentDownloadBgThread::updateItem(
     // Each download starts empty: what a failed one left must not be copied.
     RemoveDirectoryTree(stagingDir);
     DMS::ObjectRef target(DMS::CStringValue::create(stagingDir.toUtf8().toStdString()));
-    const Dms::Result downloaded = Dms::call<Dms::DownloadFn>(
-        contentManager, Dms::DownloadSlot, category, nameValue.get(), target.get());
+    const Dms::Result downloaded
+        = Dms::call<Dms::DownloadFn>(contentManager, Dms::DownloadSlot, category, nameValue.get(), target.get());
     if (downloaded != Dms::Ok) {
         report(QStringLiteral("item %1 version %2 did not download: %3")
                    .arg(text(name), text(version), DMS::ResultText(downloaded)));
@@ -232,8 +230,7 @@ PtContentDownloadBgThread::ItemOutcome PtContentDownloadBgThread::updateItem(
     }
     // Files only partly in place are not recorded: the next start tries again.
     if (!CopyDirectoryTree(stagingDir, folder)) {
-        report(QStringLiteral("item %1 version %2 could not be put in %3")
-                   .arg(text(name), text(version), folder));
+        report(QStringLiteral("item %1 version %2 could not be put in %3").arg(text(name), text(version), folder));
         return ItemOutcome::Failed;
     }
     manifest[name] = version;

@@ -39,8 +39,7 @@ private:
     // pods ('wspd', 'wsnp') or the application movies ('smca', 'smpm').
     void downloadCategory(uint32_t category);
 
-    ItemOutcome updateItem(
-        uint32_t category, Dms::Object *item, const QString &folder, PodManifest &manifest);
+    ItemOutcome updateItem(uint32_t category, Dms::Object *item, const QString &folder, PodManifest &manifest);
 
     const bool membershipOn;
     // Decided in the constructor: the locale is the GUI thread's to decide.

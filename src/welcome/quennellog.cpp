@@ -39,9 +39,9 @@ void QuennelLog::write(const QString &text)
 {
     if (!m_file || !m_enabled)
         return;
-    const QString line = QStringLiteral("[%1]%2\n")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
-                                  text);
+    const QString line
+        = QStringLiteral("[%1]%2\n")
+              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text);
     m_file->write(Platform::redactSecrets(line.toUtf8()));
     m_file->flush();
 }

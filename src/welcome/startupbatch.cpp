@@ -1,8 +1,8 @@
 #include "welcome/startupbatch.h"
 
+#include "localization/zstringlookup.h"
 #include "settings/productinfo.h"
 #include "welcome/accountcache.h"
-#include "localization/zstringlookup.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ QString trueOrFalse(bool value)
 // movie shows (type, duration).
 QList<QVariant> AccountInfoArguments(const AccountCache &account)
 {
-    return {trueOrFalse(account.rememberMe()), account.userName(), account.ticketVector(), account.userId(),
-            account.membershipType(), account.membershipDuration()};
+    return {trueOrFalse(account.rememberMe()), account.userName(),          account.ticketVector(), account.userId(),
+            account.membershipType(),          account.membershipDuration()};
 }
 
 QList<HostCall> StartupBatch(const StartupBatchInput &input, const AccountCache &account)
@@ -58,15 +58,16 @@ QList<HostCall> StartupBatch(const StartupBatchInput &input, const AccountCache 
     if (!input.membershipDisabled)
         calls.append({"WelcomScreenHost_setAccountInfo", AccountInfoArguments(account)});
     calls.append({"WelcomScreenHost_setLocaleString", {input.locale, QStringLiteral("win")}});
-    calls.append({"WelcomScreenHost_setStartupAppStrings",
-                  {z("$$$/LauncherWindow/StartUpWithX=Start up with"),
-                   z("$$$/LauncherWindow/OrganizerMode=Dravia Organizer"),
-                   z("$$$/LauncherWindow/EditingMode=Ombrex Dravia Editor"),
-                   z("$$$/LauncherWindow/WelcomeMode=Welcome Screen")}});
+    calls.append(
+        {"WelcomScreenHost_setStartupAppStrings",
+         {z("$$$/LauncherWindow/StartUpWithX=Start up with"), z("$$$/LauncherWindow/OrganizerMode=Dravia Organizer"),
+          z("$$$/LauncherWindow/EditingMode=Ombrex Dravia Editor"),
+          z("$$$/LauncherWindow/WelcomeMode=Welcome Screen")}});
     calls.append({"WelcomScreenHost_setStartupApp", {input.startupApp}});
-    calls.append({"WelcomScreenHost_setLaunchButtonStrings",
-                  {z("$$$/LauncherWindow/LaunchButtonOrganize=ORGANIZE"), z("$$$/LauncherWindow/LaunchButtonEdit=EDIT"),
-                   z("$$$/LauncherWindow/LaunchButtonCreate=Create"), z("$$$/LauncherWindow/LaunchButtonShare=Share")}});
+    calls.append(
+        {"WelcomScreenHost_setLaunchButtonStrings",
+         {z("$$$/LauncherWindow/LaunchButtonOrganize=ORGANIZE"), z("$$$/LauncherWindow/LaunchButtonEdit=EDIT"),
+          z("$$$/LauncherWindow/LaunchButtonCreate=Create"), z("$$$/LauncherWindow/LaunchButtonShare=Share")}});
     calls.append(
         {"WelcomScreenHost_setMiniWelcomeScreenStrings",
          {z("$$$/LauncherWindow/MiniWS1=Welcome to Velmor Ombrex Dravia 6"),
@@ -78,11 +79,9 @@ QList<HostCall> StartupBatch(const StartupBatchInput &input, const AccountCache 
           z("$$$/LauncherWindow/MiniWSBullet4=Easily share on the web, mobile phones and more")}});
     calls.append({"WSHostSetLaunchNumber", {input.launchCount}});
     // The first two values and the last one carry nothing in this version.
-    calls.append({"logWSLaunchEvent",
-                  {false, false, input.locale, quickLaunchMode(input.quickLaunchApp), QString()}});
+    calls.append({"logWSLaunchEvent", {false, false, input.locale, quickLaunchMode(input.quickLaunchApp), QString()}});
     calls.append({"WelcomScreenHost_setDynamicContentFileList", {input.dynamicContent}});
     if (account.rememberMe())
-        calls.append(
-            {"WelcomScreenHost_setUserCachedInfo", {account.membershipType(), account.membershipDuration()}});
+        calls.append({"WelcomScreenHost_setUserCachedInfo", {account.membershipType(), account.membershipDuration()}});
     return calls;
 }

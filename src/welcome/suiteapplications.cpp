@@ -11,8 +11,7 @@ class PingedIdleQuestion : public SuiteApplications::IdleQuestion
 public:
     explicit PingedIdleQuestion(const QByteArray &specifier)
         : m_pending(specifier, "STATUS")
-    {
-    }
+    { }
     std::optional<bool> answer() override
     {
         const auto answered = m_pending.answer();
@@ -29,7 +28,8 @@ bool reported(const MessagingResult &result, SuiteApplication application)
 {
     if (!result)
         qCInfo(lcWelcome).noquote() << QStringLiteral("WelcomeWidget: %1: %2")
-                                  .arg(QString::fromLatin1(clientSpecifier(application)), result.errorString());
+                                           .arg(QString::fromLatin1(clientSpecifier(application)),
+                                                result.errorString());
     return bool(result);
 }
 

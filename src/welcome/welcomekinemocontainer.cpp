@@ -7,8 +7,7 @@
 WelcomeKinemoContainer::WelcomeKinemoContainer(WelcomeWidget *welcome)
     : QtKinemoPlayer(welcome)
     , m_welcome(welcome)
-{
-}
+{ }
 
 void WelcomeKinemoContainer::mousePressEvent(QMouseEvent *event)
 {

@@ -1,14 +1,14 @@
 #include "welcome/welcomewidget.h"
 #include "welcome/welcomelogging_p.h"
 
-#include "settings/webaddresses.h"
-#include "ui/launchhelpers.h"
+#include "localization/zstringlookup.h"
+#include "platform/windowpublisher.h"
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"
 #include "settings/startupapp.h"
-#include "localization/zstringlookup.h"
-#include "platform/windowpublisher.h"
+#include "settings/webaddresses.h"
 #include "ui/launchersettingsdlg.h"
+#include "ui/launchhelpers.h"
 #include "ui/ptlaunchercustomwindowwidget.h"
 #include "welcome/accountcache.h"
 #include "welcome/launchcodes.h"
@@ -58,14 +58,12 @@ WelcomeWidget::WelcomeWidget(QWidget *parent, SuiteApplications *suite, const Me
     setObjectName(QStringLiteral("WelcomeWidget"));
     usageLog = std::make_unique<QuennelLog>();
     launches = new LaunchTracker(applications, this);
-    connect(launches, &LaunchTracker::signalLaunching, this,
-            [this](SuiteApplication application, bool launching) {
-                callMovie(LaunchNamesOf(application).launchingFunction, {launching});
-            });
-    connect(launches, &LaunchTracker::signalReady, this, &WelcomeWidget::bringLauncherToFront);
-    connect(launches, &LaunchTracker::signalFailed, this, [this](SuiteApplication application) {
-        ShowLaunchError(parentWidget(), application);
+    connect(launches, &LaunchTracker::signalLaunching, this, [this](SuiteApplication application, bool launching) {
+        callMovie(LaunchNamesOf(application).launchingFunction, {launching});
     });
+    connect(launches, &LaunchTracker::signalReady, this, &WelcomeWidget::bringLauncherToFront);
+    connect(launches, &LaunchTracker::signalFailed, this,
+            [this](SuiteApplication application) { ShowLaunchError(parentWidget(), application); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

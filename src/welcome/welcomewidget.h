@@ -4,8 +4,8 @@
 #include "player/kpcursor.h"
 #include "ui/launcherwindowcontent.h"
 #include "welcome/kelvocheckoutswfplayer.h"
-#include "welcome/membershipstatus.h"
 #include "welcome/launchtracker.h"
+#include "welcome/membershipstatus.h"
 #include "welcome/suiteapplications.h"
 
 #include <QLabel>

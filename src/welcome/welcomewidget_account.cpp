@@ -47,8 +47,7 @@ void WelcomeWidget::slotSigninEvent(QString result)
 
 // Signing up signs nobody in; the sign-in that follows it reports.
 void WelcomeWidget::slotSignupEvent(QString)
-{
-}
+{ }
 
 void WelcomeWidget::slotForgetMeEvent(QString)
 {
@@ -102,8 +101,8 @@ void WelcomeWidget::slotSetLastAccountCreateAttemptDate(QString date)
 // be reached does not keep it from the others.
 void WelcomeWidget::sendDMSNotificationToClients(QString message)
 {
-    const QString script = QStringLiteral("DMSUserEventNotify(%1);")
-                               .arg(ScObjects::ScriptStringLiteral(message, QLatin1Char('\'')));
+    const QString script
+        = QStringLiteral("DMSUserEventNotify(%1);").arg(ScObjects::ScriptStringLiteral(message, QLatin1Char('\'')));
     for (const SuiteApplication client : AllSuiteApplications) {
         if (applications->isRunning(client))
             (void)applications->notify(client, script);

@@ -25,8 +25,8 @@ void WelcomeWidget::createPodPlayer()
                                 QVariant());
     podPlayer->registerCallback(QStringLiteral("PodPlayer_Created"), this, QStringLiteral("slotPodPlayer_Created"),
                                 QVariant());
-    podPlayer->registerCallback(QStringLiteral("PodEventDispatched"), this,
-                                QStringLiteral("slotPodEventDispatched"), QVariant());
+    podPlayer->registerCallback(QStringLiteral("PodEventDispatched"), this, QStringLiteral("slotPodEventDispatched"),
+                                QVariant());
     podPlayer->registerCallback(QStringLiteral("WS_SetCurrentDynamicPodFileName"), this,
                                 QStringLiteral("slotSetCurrentDynamicPodFileName"), QVariant());
     connect(podPlayer, &QtKinemoPlayer::cursorChangeRequest, this, &WelcomeWidget::slotKinemoCursorChange);

@@ -2,11 +2,11 @@
 // or the Organizer starts.
 #include "welcome/welcomewidget.h"
 
+#include "localization/currentlocale.h"
+#include "platform/windowpublisher.h"
 #include "settings/inifile.h"
 #include "settings/launcherfolders.h"
 #include "settings/startupapp.h"
-#include "localization/currentlocale.h"
-#include "platform/windowpublisher.h"
 #include "welcome/accountcache.h"
 #include "welcome/dynamiccontent.h"
 #include "welcome/startupbatch.h"
@@ -28,8 +28,8 @@ QString credits()
 
 } // namespace
 
-void WelcomeWidget::slotKinemoInit(bool, int windowDraggerHeight, int closeBoxLeft, int closeBoxTop,
-                                   int closeBoxRight, int closeBoxBottom)
+void WelcomeWidget::slotKinemoInit(bool, int windowDraggerHeight, int closeBoxLeft, int closeBoxTop, int closeBoxRight,
+                                   int closeBoxBottom)
 {
     draggerHeight = windowDraggerHeight;
     closeBox = QRect(QPoint(closeBoxLeft, closeBoxTop), QPoint(closeBoxRight, closeBoxBottom));
@@ -59,8 +59,7 @@ void WelcomeWidget::runStartupBatch()
     input.launchCount = NextLaunchCount();
     input.quickLaunchApp = quickLaunchApp();
     const AccountCache account;
-    input.dynamicContent = DynamicContentDocument(PodsFolder(!membershipDisabled),
-                                                  account.lastDynamicPodFileName());
+    input.dynamicContent = DynamicContentDocument(PodsFolder(!membershipDisabled), account.lastDynamicPodFileName());
     sendHostCalls(StartupBatch(input, account));
 }
 

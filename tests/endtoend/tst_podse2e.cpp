@@ -100,27 +100,25 @@ QStringList tst_PodsE2E::downloads() const
 void tst_PodsE2E::podsArriveShowAndLeave()
 {
     const QByteArray passDone("content download: wspd done");
-    runLauncherUntil({ passDone });
+    runLauncherUntil({passDone});
     QStringList served = downloads();
     served.sort();
-    QCOMPARE(served,
-        (QStringList { "download wspd FindPhotos", "download wspd PhotoBook", "download wspd QuickFixes" }));
+    QCOMPARE(served, (QStringList{"download wspd FindPhotos", "download wspd PhotoBook", "download wspd QuickFixes"}));
     QFile manifest(podsFolder() + "manifest.txt");
     QVERIFY(manifest.open(QIODevice::ReadOnly));
     QCOMPARE(manifest.readAll(), QByteArray("FindPhotos 1.0\nPhotoBook 1.0\nQuickFixes 1.0\n"));
     manifest.close();
-    for (const char *base : { "FindPhotos", "PhotoBook", "QuickFixes" }) {
+    for (const char *base : {"FindPhotos", "PhotoBook", "QuickFixes"}) {
         QVERIFY(QFile::exists(podsFolder() + base + ".swf"));
         QVERIFY(QFile::exists(podsFolder() + base + ".metadata.xml"));
     }
 
     // The pods on disk are shown; nothing is fetched again.
-    runLauncherUntil({ passDone, "WS_SetCurrentDynamicPodFileName" });
+    runLauncherUntil({passDone, "WS_SetCurrentDynamicPodFileName"});
     QCOMPARE(downloads().size(), 3);
-    const QRegularExpression shownPod(
-        "WS_SetCurrentDynamicPodFileName.*<string>(\\w+)\\.metadata\\.xml</string>");
+    const QRegularExpression shownPod("WS_SetCurrentDynamicPodFileName.*<string>(\\w+)\\.metadata\\.xml</string>");
     const QString shown = shownPod.match(QString::fromUtf8(m_runLog)).captured(1);
-    QVERIFY2(QStringList({ "FindPhotos", "PhotoBook", "QuickFixes" }).contains(shown), qPrintable(shown));
+    QVERIFY2(QStringList({"FindPhotos", "PhotoBook", "QuickFixes"}).contains(shown), qPrintable(shown));
 
     QFile item(sourceFolder() + "/wspd/PhotoBook/item.ini");
     QVERIFY(item.open(QIODevice::ReadWrite));
@@ -129,7 +127,7 @@ void tst_PodsE2E::podsArriveShowAndLeave()
     QVERIFY(item.resize(0));
     item.write(QByteArray(description).replace("state=1", "state=0"));
     item.close();
-    runLauncherUntil({ passDone });
+    runLauncherUntil({passDone});
     QVERIFY(manifest.open(QIODevice::ReadOnly));
     QCOMPARE(manifest.readAll(), QByteArray("FindPhotos 1.0\nQuickFixes 1.0\n"));
     QVERIFY(!QFile::exists(podsFolder() + "PhotoBook.swf"));

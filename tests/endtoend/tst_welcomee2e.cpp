@@ -1,8 +1,8 @@
 // The launcher with the real Welcome movie, as a user meets it: EDIT is
 // clicked, the stand-in Editor starts, reports its status words to the
 // screen and that it has launched, and the launcher closes and exits.
-#include "suitejournal.h"
 #include "capstool.h"
+#include "suitejournal.h"
 #include "testroot.h"
 
 #include <QDir>
@@ -145,7 +145,8 @@ void tst_WelcomeE2E::editorThatDiesBeforeReportingLeavesTheTileUsable()
                                "Please re-install Ombrex Dravia to fix this problem.\n";
     // Each click starts the Editor, and each failed start is reported
     // within a few polls; the second click proves the tile usable again.
-    QVERIFY2(QTest::qWaitFor([&] { return debugLog().count(failure) >= 2; }, 30000), debugLog().right(3000).constData());
+    QVERIFY2(QTest::qWaitFor([&] { return debugLog().count(failure) >= 2; }, 30000),
+             debugLog().right(3000).constData());
     QCOMPARE(debugLog().count("<invoke name=\"WelcomeScreen_RequestEditor\""), 2);
     QCOMPARE(launcher.state(), QProcess::Running); // the Welcome Screen goes on
 }

@@ -33,12 +33,12 @@ void tst_Installation::initTestCase()
     m_productFolder = m_root->filePath(QStringLiteral("Program Files/Velmor/Ombrex Dravia 9.0"));
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(CMAKE_COMMAND),
-        { QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
-            m_productFolder });
+    install.start(
+        QStringLiteral(CMAKE_COMMAND),
+        {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"), m_productFolder});
     QVERIFY(install.waitForFinished(60000));
     QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
-        install.readAll().right(3000).constData());
+             install.readAll().right(3000).constData());
 }
 
 void tst_Installation::layout_data()
@@ -93,14 +93,12 @@ void tst_Installation::installedLauncherShowsTheWelcomeScreen()
     const QByteArray frame = "WelcomeWidget: first frame painted\n";
     QByteArray output;
     const QDeadlineTimer deadline(60000);
-    while (
-        !output.contains(frame) && launcher.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 0))))
+    while (!output.contains(frame) && launcher.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 0))))
         output += launcher.readAllStandardError();
     QVERIFY2(output.contains(frame), output.right(3000).constData());
     // The launcher names the folder it runs from.
     const QByteArray folderLine = QFileInfo(m_productFolder).canonicalFilePath().toUtf8() + '\n';
-    QVERIFY2(
-        output.startsWith(folderLine) || output.contains(QByteArray('\n' + folderLine)), output.constData());
+    QVERIFY2(output.startsWith(folderLine) || output.contains(QByteArray('\n' + folderLine)), output.constData());
     QVERIFY2(!output.contains("cannot load"), output.constData());
     QVERIFY2(!output.contains("dictionary file missing"), output.constData());
     // Missing files would show a box.

@@ -1,8 +1,8 @@
 // A launcher-like process for the single-instance tests: it takes the
 // instance mutex, publishes a minimised window and says when it is brought
 // forward. It ends on its own after a minute.
-#include "platform/debugoutput.h"
 #include "launcher/singleinstance.h"
+#include "platform/debugoutput.h"
 #include "platform/windowpublisher.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/debugoutput.h"
 #include "launcher/singleinstance.h"
+#include "platform/debugoutput.h"
 #include "platform/windowtable.h"
 #include "testroot.h"
 

@@ -1,19 +1,19 @@
+#include "capstool.h"
+#include "platform/privateprofile.h"
+#include "platform/windowtable.h"
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"
 #include "settings/startupapp.h"
-#include "platform/privateprofile.h"
-#include "platform/windowtable.h"
 #include "suitejournal.h"
-#include "capstool.h"
 #include "testroot.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 #include <csignal>
@@ -118,13 +118,15 @@ QProcess *tst_Startup::startLauncher(const QStringList &arguments)
 
 bool tst_Startup::waitForWindow(QProcess *launcher)
 {
-    return QTest::qWaitFor([&] {
-        for (const Platform::WindowEntry &window : Platform::WindowTable::windows()) {
-            if (window.owner.pid == launcher->processId() && window.className == "zavlauncher")
-                return window.title == "Welcome - Velmor Ombrex Dravia 9";
-        }
-        return false;
-    }, 20000);
+    return QTest::qWaitFor(
+        [&] {
+            for (const Platform::WindowEntry &window : Platform::WindowTable::windows()) {
+                if (window.owner.pid == launcher->processId() && window.className == "zavlauncher")
+                    return window.title == "Welcome - Velmor Ombrex Dravia 9";
+            }
+            return false;
+        },
+        20000);
 }
 
 QStringList tst_Startup::serviceCalls(int expected)
@@ -364,17 +366,18 @@ void tst_Startup::directStartSendsTheScript_data()
     QTest::addColumn<QString>("specifier");
     QTest::addColumn<QString>("body");
     QTest::newRow("Welcome Screen preferred, one file: the Editor")
-        << 2 << QStringList{"x.jpg"} << "zaveditor-9.0" << "var a = new Array ('%1/x.jpg');new_file('full',a);";
+        << 2 << QStringList{"x.jpg"} << "zaveditor-9.0"
+        << "var a = new Array ('%1/x.jpg');new_file('full',a);";
     QTest::newRow("Editor without files") << 1 << QStringList{} << "zaveditor-9.0"
                                           << "var a = new Array ();new_file('full',a);";
-    QTest::newRow("Organizer with two files")
-        << 0 << QStringList{"x.jpg", "y z.jpg"} << "zavorganizer-9.0"
-        << "var a = new Array ('%1/x.jpg','%1/y z.jpg');import_files(a);";
+    QTest::newRow("Organizer with two files") << 0 << QStringList{"x.jpg", "y z.jpg"} << "zavorganizer-9.0"
+                                              << "var a = new Array ('%1/x.jpg','%1/y z.jpg');import_files(a);";
     QTest::newRow("Organizer without files") << 0 << QStringList{} << "zavorganizer-9.0"
                                              << "open('organizeTab', 'requestFromWS');";
     // The path goes into the script as a string literal that reads back as itself.
     QTest::newRow("apostrophe and backslash in a file name")
-        << 1 << QStringList{"it's\\.jpg"} << "zaveditor-9.0" << "var a = new Array ('%1/it\\'s\\\\.jpg');new_file('full',a);";
+        << 1 << QStringList{"it's\\.jpg"} << "zaveditor-9.0"
+        << "var a = new Array ('%1/it\\'s\\\\.jpg');new_file('full',a);";
 }
 
 void tst_Startup::directStartSendsTheScript()
@@ -401,13 +404,15 @@ void tst_Startup::directStartSendsTheScript()
     QVERIFY(!debugLog().contains("dialog:"));
     const QString expected = QString(body).arg(m_root->path());
     QJsonObject received;
-    QVERIFY(QTest::qWaitFor([&] {
-        for (const QJsonObject &entry : journal()) {
-            if (entry.contains("body"))
-                received = entry;
-        }
-        return !received.isEmpty();
-    }, 20000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QJsonObject &entry : journal()) {
+                if (entry.contains("body"))
+                    received = entry;
+            }
+            return !received.isEmpty();
+        },
+        20000));
     QCOMPARE(received.value("body").toString(), expected);
     QCOMPARE(received.value("sender").toString(), QString("zavlauncher-9.0"));
     QVERIFY(!received.contains("error"));
@@ -517,7 +522,7 @@ QString tst_Startup::copyInstallation()
 
 void tst_Startup::unplayableMovieEndsTheLauncher_data()
 {
-    QTest::addColumn<QString>("movie");   // the Welcome movie's text; empty: keep it
+    QTest::addColumn<QString>("movie");  // the Welcome movie's text; empty: keep it
     QTest::addColumn<bool>("noRuntime"); // the player runtime library is gone
     QTest::newRow("broken document") << QStringLiteral("this is { not a movie") << false;
     QTest::newRow("missing module") << QStringLiteral("import NoSuchModule 1.0\nItem {}\n") << false;

@@ -13,8 +13,7 @@ class DictionaryBytes
 public:
     explicit DictionaryBytes(bool bigEndian = false)
         : m_bigEndian(bigEndian)
-    {
-    }
+    { }
 
     DictionaryBytes &u8(uint8_t value)
     {

@@ -10,13 +10,13 @@ using namespace tekvane_private;
 
 namespace {
 
-const QList<HandEntry> SampleEntries {
-    { "/PtZString/Cancel", QStringLiteral("Abbrechen") },
-    { "/PtMainWindow/Close", QStringLiteral("Schlie\u00dfen") },
-    { "/WelcomeWidget/WelcomeTo", QStringLiteral("\u3088\u3046\u3053\u305d") },
-    { "/Empty", QString() },
-    { "/Case", QStringLiteral("lower") },
-    { "/CASE", QStringLiteral("upper") },
+const QList<HandEntry> SampleEntries{
+    {"/PtZString/Cancel", QStringLiteral("Abbrechen")},
+    {"/PtMainWindow/Close", QStringLiteral("Schlie\u00dfen")},
+    {"/WelcomeWidget/WelcomeTo", QStringLiteral("\u3088\u3046\u3053\u305d")},
+    {"/Empty", QString()},
+    {"/Case", QStringLiteral("lower")},
+    {"/CASE", QStringLiteral("upper")},
 };
 
 Entries asEntries(const QList<HandEntry> &list)
@@ -162,7 +162,7 @@ void tst_BinaryDictionary::version10()
     ZStringDictionary dictionary;
     readBytes(dictionary, file.result());
     QVERIFY(dictionary.isValid());
-    QCOMPARE(entriesOf(dictionary), (Entries { { "/A", "OK" }, { "/B", "No" } }));
+    QCOMPARE(entriesOf(dictionary), (Entries{{"/A", "OK"}, {"/B", "No"}}));
     QCOMPARE(dictionary.majorVersion(), uint8_t(1));
     QCOMPARE(dictionary.minorVersion(), uint8_t(0));
 }
@@ -178,8 +178,7 @@ void tst_BinaryDictionary::version15()
     ZStringDictionary dictionary;
     readBytes(dictionary, file.result());
     QVERIFY(dictionary.isValid());
-    QCOMPARE(
-        entriesOf(dictionary), (Entries { { "/A", "hi" }, { "/B", "\u00e4\u00f6\u00fc" }, { "/C", "" } }));
+    QCOMPARE(entriesOf(dictionary), (Entries{{"/A", "hi"}, {"/B", "\u00e4\u00f6\u00fc"}, {"/C", ""}}));
     QCOMPARE(dictionary.minorVersion(), uint8_t(5));
 }
 
@@ -259,10 +258,10 @@ void tst_BinaryDictionary::extraDataIsCarried()
 void tst_BinaryDictionary::secondSegmentAppendsAndReplaces()
 {
     ZStringDictionary dictionary;
-    readBytes(dictionary, buildVersion2({ { "/A", "1" }, { "/B", "2" } }));
-    readBytes(dictionary, buildVersion2({ { "/B", "zwei" }, { "/C", "3" } }));
+    readBytes(dictionary, buildVersion2({{"/A", "1"}, {"/B", "2"}}));
+    readBytes(dictionary, buildVersion2({{"/B", "zwei"}, {"/C", "3"}}));
     QVERIFY(dictionary.isValid());
-    QCOMPARE(entriesOf(dictionary), (Entries { { "/A", "1" }, { "/B", "zwei" }, { "/C", "3" } }));
+    QCOMPARE(entriesOf(dictionary), (Entries{{"/A", "1"}, {"/B", "zwei"}, {"/C", "3"}}));
     QCOMPARE(dictionary.entryTotal(), uint32_t(4));
     QCOMPARE(dictionary.count(), 3);
 }
@@ -270,24 +269,24 @@ void tst_BinaryDictionary::secondSegmentAppendsAndReplaces()
 void tst_BinaryDictionary::segmentWithWrongBaseIsRefused()
 {
     ZStringDictionary dictionary;
-    readBytes(dictionary, buildVersion2({ { "/A", "1" }, { "/B", "2" } }));
+    readBytes(dictionary, buildVersion2({{"/A", "1"}, {"/B", "2"}}));
     Version2Layout following;
     following.baseIndex = 2;
-    readBytes(dictionary, buildVersion2({ { "/C", "3" } }, following));
+    readBytes(dictionary, buildVersion2({{"/C", "3"}}, following));
     QVERIFY(dictionary.isValid());
     Version2Layout wrong;
     wrong.baseIndex = 7;
-    readBytes(dictionary, buildVersion2({ { "/D", "4" } }, wrong));
+    readBytes(dictionary, buildVersion2({{"/D", "4"}}, wrong));
     QVERIFY(!dictionary.isValid());
-    QCOMPARE(entriesOf(dictionary), (Entries { { "/A", "1" }, { "/B", "2" }, { "/C", "3" } }));
+    QCOMPARE(entriesOf(dictionary), (Entries{{"/A", "1"}, {"/B", "2"}, {"/C", "3"}}));
 }
 
 void tst_BinaryDictionary::textThenBinaryKeepsBoth()
 {
     ZStringDictionary dictionary;
     readBytes(dictionary, "$$$/T=text\n$$$/A=old\n");
-    readBytes(dictionary, buildVersion2({ { "/A", "new" } }));
-    QCOMPARE(entriesOf(dictionary), (Entries { { "/T", "text" }, { "/A", "new" } }));
+    readBytes(dictionary, buildVersion2({{"/A", "new"}}));
+    QCOMPARE(entriesOf(dictionary), (Entries{{"/T", "text"}, {"/A", "new"}}));
     QVERIFY(dictionary.setEntry("/R", QStringLiteral("run time")));
     QCOMPARE(dictionary.find("/R")->toString(), QStringLiteral("run time"));
 }

@@ -11,7 +11,7 @@ using namespace tekvane_private;
 
 namespace {
 
-const QList<HandEntry> TwoEntries { { "/A", QStringLiteral("x") }, { "/B", QStringLiteral("yy") } };
+const QList<HandEntry> TwoEntries{{"/A", QStringLiteral("x")}, {"/B", QStringLiteral("yy")}};
 
 // Offsets into buildVersion2(TwoEntries), little-endian, locale "de_DE".
 enum Version2Offset {
@@ -46,7 +46,7 @@ QByteArray version10File()
 {
     DictionaryBytes file;
     file.header(1, 0, 1).u16(2).u16(0).u32(0).u16(1).u32(3 * 11);
-    for (const char *key : { "/A", "/B", "/C" })
+    for (const char *key : {"/A", "/B", "/C"})
         file.u32(2).bytes(key).u32(1).bytes("v");
     return file.result();
 }
@@ -95,8 +95,8 @@ void tst_BrokenDictionary::truncatedAtEveryByte_data()
 
     Version2Layout big;
     big.bigEndian = true;
-    const Entries two { { "/A", "x" }, { "/B", "yy" } };
-    const Entries three { { "/A", "v" }, { "/B", "v" }, { "/C", "v" } };
+    const Entries two{{"/A", "x"}, {"/B", "yy"}};
+    const Entries three{{"/A", "v"}, {"/B", "v"}, {"/C", "v"}};
     QTest::newRow("version 2.7 little-endian") << buildVersion2(TwoEntries) << two << true;
     QTest::newRow("version 2.7 big-endian") << buildVersion2(TwoEntries, big) << two << true;
     QTest::newRow("version 1.0") << version10File() << three << false;
@@ -135,9 +135,9 @@ void tst_BrokenDictionary::hostileFields_data()
     QTest::addColumn<Entries>("expected");
 
     const QByteArray v2 = buildVersion2(TwoEntries);
-    const Entries onlyA { { "/A", "x" } };
-    const Entries onlyB { { "/B", "yy" } };
-    const Entries both { { "/A", "x" }, { "/B", "yy" } };
+    const Entries onlyA{{"/A", "x"}};
+    const Entries onlyB{{"/B", "yy"}};
+    const Entries both{{"/A", "x"}, {"/B", "yy"}};
     QTest::newRow("entry count absurd") << patched(v2, EntryCount, 4, 0xFFFFFFFF) << Entries();
     QTest::newRow("locale name past the end") << patched(v2, LocaleLength, 4, 0xFFFFFFF0) << Entries();
     QTest::newRow("key blob past the end") << patched(v2, KeyBlobSize, 4, 0x7FFFFFFF) << Entries();
@@ -155,7 +155,7 @@ void tst_BrokenDictionary::hostileFields_data()
 
     const QByteArray v10 = version10File();
     QTest::newRow("1.0: key length past the end")
-        << patched(v10, 21 + 3 + 2 + 12 + 11, 4, 0xFFFFFFFF) << Entries { { "/A", "v" } };
+        << patched(v10, 21 + 3 + 2 + 12 + 11, 4, 0xFFFFFFFF) << Entries{{"/A", "v"}};
     QTest::newRow("1.0: record count without records")
         << DictionaryBytes().header(1, 0, 0).u16(0xFFFF).result() << Entries();
     QTest::newRow("1.0: bucket number out of range") << patched(v10, 21 + 3 + 2 + 6, 2, 4000) << Entries();
@@ -164,7 +164,7 @@ void tst_BrokenDictionary::hostileFields_data()
     QTest::newRow("1.5: length list absurd") << patched(v15, 28, 4, 0xFFFFFFFE) << Entries();
     QTest::newRow("1.5: odd total") << patched(v15, 28, 4, 5) << Entries();
     QTest::newRow("1.5: value length past the end")
-        << patched(v15, 32 + 5 * 4, 4, 0x7FFFFFFF) << Entries { { "/A", "v" }, { "/B", "v" } };
+        << patched(v15, 32 + 5 * 4, 4, 0x7FFFFFFF) << Entries{{"/A", "v"}, {"/B", "v"}};
     QTest::newRow("1.0: UTF-16 value of odd length") << DictionaryBytes()
                                                             .header(1, 0, 0)
                                                             .u16(2)
@@ -188,7 +188,7 @@ void tst_BrokenDictionary::hostileFields()
     readBytes(dictionary, file);
     QVERIFY(!dictionary.isValid());
     QVERIFY(!dictionary.issues().isEmpty());
-    QCOMPARE(reachable(dictionary, { "/A", "/B", "/C" }), expected);
+    QCOMPARE(reachable(dictionary, {"/A", "/B", "/C"}), expected);
 }
 
 void tst_BrokenDictionary::randomDamageNeverCrashes()
@@ -203,7 +203,7 @@ void tst_BrokenDictionary::randomDamageNeverCrashes()
         ZStringDictionary dictionary;
         readBytes(dictionary, file);
         QVERIFY(dictionary.count() <= 2 || !file.startsWith("ZString Binary Format"));
-        for (const QByteArray &key : { QByteArray("/A"), QByteArray("/B") }) {
+        for (const QByteArray &key : {QByteArray("/A"), QByteArray("/B")}) {
             if (const std::optional<QStringView> value = dictionary.find(key))
                 QVERIFY(value->size() <= 3);
         }

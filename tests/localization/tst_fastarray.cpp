@@ -18,7 +18,7 @@ FastArraySegment fileSegment(int count, QList<FastArray::BucketRecord> *buckets)
     for (int i = 0; i < count; ++i) {
         const QByteArray key = "/F/" + QByteArray::number(i);
         segment.append(key, QStringLiteral("f%1").arg(i));
-        buckets->append(FastArray::BucketRecord { uint16_t(DictionaryHash(key)), { uint32_t(i) } });
+        buckets->append(FastArray::BucketRecord{uint16_t(DictionaryHash(key)), {uint32_t(i)}});
     }
     return segment;
 }

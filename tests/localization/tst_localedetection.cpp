@@ -1,18 +1,17 @@
 #include "testfiles.h"
 #include "testroot.h"
 
-#include "settings/launcherfolders.h"
-#include "settings/productinfo.h"
-#include "settings/ptsettings.h"
 #include "localization/currentlocale.h"
 #include "localization/languagepack.h"
 #include "localization/packordering.h"
 #include "localization/preferreduilanguages.h"
+#include "settings/launcherfolders.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
 
 using namespace LocaleUtil;
 
@@ -61,7 +60,7 @@ private:
         else
             qputenv(name, value);
     }
-    static constexpr const char *Names[4] = { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" };
+    static constexpr const char *Names[4] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     QList<QByteArray> m_saved;
 };
 
@@ -107,8 +106,7 @@ void tst_LocaleDetection::init()
 
 QString tst_LocaleDetection::addPack(const QString &folder, const QByteArray &prefString)
 {
-    const QString path
-        = m_assets + QStringLiteral("Locales/") + folder + QStringLiteral("/Support Files/pack.inf");
+    const QString path = m_assets + QStringLiteral("Locales/") + folder + QStringLiteral("/Support Files/pack.inf");
     writeTestFile(path, "[pack]\r\nlocaleid=" + folder.toUtf8() + "\r\nprefstring=" + prefString + "\r\n");
     return path;
 }
@@ -147,22 +145,20 @@ void tst_LocaleDetection::orderPacks_data()
     QTest::addColumn<QStringList>("packs");
     QTest::addColumn<QByteArray>("preferred");
     QTest::addColumn<QStringList>("expected");
-    const QStringList three { QStringLiteral("en_US"), QStringLiteral("de_DE"), QStringLiteral("fr_FR") };
-    QTest::newRow("exact match moves first")
-        << three << QByteArray("fr-FR") << QStringList { "fr_FR", "en_US", "de_DE" };
-    QTest::newRow("tags place in turn")
-        << three << QByteArray("de-DE;fr-FR") << QStringList { "de_DE", "fr_FR", "en_US" };
+    const QStringList three{QStringLiteral("en_US"), QStringLiteral("de_DE"), QStringLiteral("fr_FR")};
+    QTest::newRow("exact match moves first") << three << QByteArray("fr-FR") << QStringList{"fr_FR", "en_US", "de_DE"};
+    QTest::newRow("tags place in turn") << three << QByteArray("de-DE;fr-FR") << QStringList{"de_DE", "fr_FR", "en_US"};
     QTest::newRow("language alone as last resort")
-        << three << QByteArray("de-AT") << QStringList { "de_DE", "en_US", "fr_FR" };
+        << three << QByteArray("de-AT") << QStringList{"de_DE", "en_US", "fr_FR"};
     QTest::newRow("full match beats earlier language match")
-        << QStringList { "de_AT", "de_DE" } << QByteArray("de-DE") << QStringList { "de_DE", "de_AT" };
+        << QStringList{"de_AT", "de_DE"} << QByteArray("de-DE") << QStringList{"de_DE", "de_AT"};
     QTest::newRow("script decides between chinese packs")
-        << QStringList { "zh_TW", "zh_CN" } << QByteArray("zh-Hans-SG") << QStringList { "zh_CN", "zh_TW" };
+        << QStringList{"zh_TW", "zh_CN"} << QByteArray("zh-Hans-SG") << QStringList{"zh_CN", "zh_TW"};
     QTest::newRow("placed pack is not taken twice")
-        << QStringList { "de_DE", "fr_FR" } << QByteArray("de-DE;de-AT") << QStringList { "de_DE", "fr_FR" };
+        << QStringList{"de_DE", "fr_FR"} << QByteArray("de-DE;de-AT") << QStringList{"de_DE", "fr_FR"};
     QTest::newRow("no match keeps the order") << three << QByteArray("ja-JP") << three;
     QTest::newRow("case and separators are alike")
-        << QStringList { "en_us", "DE-de" } << QByteArray("de_DE") << QStringList { "DE-de", "en_us" };
+        << QStringList{"en_us", "DE-de"} << QByteArray("de_DE") << QStringList{"DE-de", "en_us"};
     QTest::newRow("empty list of tags") << three << QByteArray() << three;
 }
 
@@ -245,16 +241,15 @@ void tst_LocaleDetection::decideLocale_data()
     QTest::newRow("registry locale in upper case")
         << QVariant(QStringLiteral("FR_FR")) << none << QByteArray() << QStringLiteral("fr_fr");
     QTest::newRow("no value at all") << QVariant() << none << QByteArray() << QStringLiteral("en_us");
-    QTest::newRow("one pack counts as none")
-        << QVariant(QStringLiteral("de_de")) << QList<QByteArray> { "ja_JP" } << QByteArray("ja-JP")
-        << QStringLiteral("de_de");
+    QTest::newRow("one pack counts as none") << QVariant(QStringLiteral("de_de")) << QList<QByteArray>{"ja_JP"}
+                                             << QByteArray("ja-JP") << QStringLiteral("de_de");
     QTest::newRow("two packs, preferred one")
-        << QVariant(QStringLiteral("de_de")) << QList<QByteArray> { "de_DE", "fr_FR" } << QByteArray("fr-FR")
+        << QVariant(QStringLiteral("de_de")) << QList<QByteArray>{"de_DE", "fr_FR"} << QByteArray("fr-FR")
         << QStringLiteral("fr_fr");
-    QTest::newRow("two packs, English preferred") << QVariant() << QList<QByteArray> { "de_DE", "en_GB" }
-                                                  << QByteArray("en-GB") << QStringLiteral("en_us");
-    QTest::newRow("two packs, none preferred") << QVariant() << QList<QByteArray> { "ja_JP", "fr_FR" }
-                                               << QByteArray("pt-BR") << QStringLiteral("fr_fr");
+    QTest::newRow("two packs, English preferred")
+        << QVariant() << QList<QByteArray>{"de_DE", "en_GB"} << QByteArray("en-GB") << QStringLiteral("en_us");
+    QTest::newRow("two packs, none preferred")
+        << QVariant() << QList<QByteArray>{"ja_JP", "fr_FR"} << QByteArray("pt-BR") << QStringLiteral("fr_fr");
 }
 
 void tst_LocaleDetection::decideLocale()
@@ -299,7 +294,7 @@ void tst_LocaleDetection::currentLocaleIsDecidedOnce()
 void tst_LocaleDetection::dictionaryPath()
 {
     QCOMPARE(DictionaryPath(QStringLiteral("/opt/app/Assets/locale/"), QStringLiteral("de_de")),
-        QStringLiteral("/opt/app/Assets/locale/de_de/zstring.dct"));
+             QStringLiteral("/opt/app/Assets/locale/de_de/zstring.dct"));
 }
 
 QTEST_GUILESS_MAIN(tst_LocaleDetection)

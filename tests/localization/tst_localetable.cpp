@@ -4,7 +4,6 @@
 #include <QSet>
 #include <QTest>
 
-
 using namespace LocaleUtil;
 
 namespace {
@@ -34,8 +33,8 @@ const char RowOrder[] = "af_za am_et ar_sa ar_ae ar_bh ar_dz ar_eg ar_iq ar_jo a
                         "uk_ua ur_pk uz_uz uz_uz vi_vn "
                         "wen_de wo_sn xh_za yo_ng zh_cn zh_hk zh_mo zh_sg zh_tw zu_za";
 
-const QSet<int> ScriptRows { 21, 22, 30, 31, 99, 102, 113, 131, 174, 175, 176, 177, 184, 190, 194, 195, 201,
-    202, 203, 204, 205 };
+const QSet<int> ScriptRows{21,  22,  30,  31,  99,  102, 113, 131, 174, 175, 176,
+                           177, 184, 190, 194, 195, 201, 202, 203, 204, 205};
 
 } // namespace
 
@@ -199,8 +198,7 @@ void tst_LocaleTable::missingFilesMessage_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("textStart");
-    const QString english
-        = QStringLiteral("Ombrex Dravia cannot start because of missing file(s). Please reinstall.");
+    const QString english = QStringLiteral("Ombrex Dravia cannot start because of missing file(s). Please reinstall.");
     QTest::newRow("iu_ca gets English") << 112 << QStringLiteral("Internal Error") << english;
     QTest::newRow("en_us") << 58 << QStringLiteral("Internal Error") << english;
     QTest::newRow("empty row") << 0 << QStringLiteral("Internal Error") << english;

@@ -1,5 +1,5 @@
-#include "platform/debugoutput.h"
 #include "dictionarytestutil.h"
+#include "platform/debugoutput.h"
 #include "testfiles.h"
 #include "testroot.h"
 
@@ -67,8 +67,7 @@ void tst_ZStringLookup::lookup_data()
     QTest::newRow("no = is returned as is") << QByteArray("$$$/A/B") << QStringLiteral("$$$/A/B");
     QTest::newRow("default keeps later =") << QByteArray("$$$/X/Y=a=b") << QStringLiteral("a=b");
     QTest::newRow("one dollar is malformed") << QByteArray("$/A/B=Hello") << QString();
-    QTest::newRow("default is unescaped")
-        << QByteArray("$$$/X/Y=^[q^]\\n") << QStringLiteral("\u201Cq\u201D\n");
+    QTest::newRow("default is unescaped") << QByteArray("$$$/X/Y=^[q^]\\n") << QStringLiteral("\u201Cq\u201D\n");
     QTest::newRow("dictionary value as stored") << QByteArray("$$$/Esc=x") << QStringLiteral("^[kept");
     QTest::newRow("keys differ in case") << QByteArray("$$$/a/b=Hello") << QStringLiteral("Hello");
     QTest::newRow("key without dollars") << QByteArray("/A/B=Hello") << QStringLiteral("Hallo");
@@ -95,7 +94,7 @@ void tst_ZStringLookup::positionalArgumentsAfterLookup()
 {
     readBytes(TheZStringDictionary(), "$$$/Caption=%2 (%1)\n");
     QCOMPARE(ZStringToQString("$$$/Caption=%1 %2").arg(QStringLiteral("9.0"), QStringLiteral("Organizer")),
-        QStringLiteral("Organizer (9.0)"));
+             QStringLiteral("Organizer (9.0)"));
 }
 
 void tst_ZStringLookup::loadSkipsEnglishUnlessForced()
@@ -138,8 +137,8 @@ void tst_ZStringLookup::fontFlags_data()
                                                  "$$$/LocalePreferences/ItalicFontsInUIAreOk=0 no\n"
                                                  "$$$/LocalePreferences/NeedBiggerFontInUI=yes\n")
                                    << false << false << true;
-    QTest::newRow("empty text is true")
-        << QByteArray("$$$/LocalePreferences/BoldFontsInUIAreOk=\n") << true << true << false;
+    QTest::newRow("empty text is true") << QByteArray("$$$/LocalePreferences/BoldFontsInUIAreOk=\n") << true << true
+                                        << false;
 }
 
 void tst_ZStringLookup::fontFlags()
@@ -170,8 +169,7 @@ void tst_ZStringLookup::fallbackDictionary()
 void tst_ZStringLookup::concurrentLookups()
 {
     for (int i = 0; i < 200; ++i)
-        TheZStringDictionary().setEntry(
-            QByteArray("/K/" + QByteArray::number(i)), QStringLiteral("v%1").arg(i));
+        TheZStringDictionary().setEntry(QByteArray("/K/" + QByteArray::number(i)), QStringLiteral("v%1").arg(i));
     QList<QThread *> threads;
     QAtomicInt mismatches = 0;
     for (int t = 0; t < 4; ++t) {

@@ -30,11 +30,9 @@ void tst_ZStringText::split_data()
 
     QTest::newRow("key and default") << QByteArray("$$$/A/B=Hello") << true << QByteArray("/A/B")
                                      << QByteArray("Hello");
-    QTest::newRow("= right after key")
-        << QByteArray("$$$/A/B=") << true << QByteArray("/A/B") << QByteArray();
+    QTest::newRow("= right after key") << QByteArray("$$$/A/B=") << true << QByteArray("/A/B") << QByteArray();
     QTest::newRow("no =") << QByteArray("$$$/A/B") << true << QByteArray("/A/B") << QByteArray();
-    QTest::newRow("later = belong to text")
-        << QByteArray("$$$/A=x=y") << true << QByteArray("/A") << QByteArray("x=y");
+    QTest::newRow("later = belong to text") << QByteArray("$$$/A=x=y") << true << QByteArray("/A") << QByteArray("x=y");
     QTest::newRow("no dollars") << QByteArray("/A/B=Hi") << true << QByteArray("/A/B") << QByteArray("Hi");
     QTest::newRow("empty key") << QByteArray("=Hi") << true << QByteArray() << QByteArray("Hi");
     QTest::newRow("four dollars") << QByteArray("$$$$K=v") << true << QByteArray("$K") << QByteArray("v");
@@ -72,22 +70,20 @@ void tst_ZStringText::unescape_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("escaped quotes") << QStringLiteral("Say \\\"hi\\\"") << QStringLiteral("Say \"hi\"");
-    QTest::newRow("control escapes") << QStringLiteral("a\\nb\\rc\\td\\be")
-                                     << QStringLiteral("a\nb\rc\td\be");
+    QTest::newRow("control escapes") << QStringLiteral("a\\nb\\rc\\td\\be") << QStringLiteral("a\nb\rc\td\be");
     QTest::newRow("two backslashes") << QStringLiteral("a\\\\nb") << QStringLiteral("a\\nb");
     QTest::newRow("backslash outside table") << QStringLiteral("\\x\\n") << QStringLiteral("\\x\n");
     QTest::newRow("typographic quotes") << QStringLiteral("^[word^]") << QStringLiteral("\u201Cword\u201D");
     QTest::newRow("single quotes") << QStringLiteral("^{it^}") << QStringLiteral("\u2018it\u2019");
-    QTest::newRow("caret symbols") << QStringLiteral(
-        "^Q^C^R^T^D^B^#^!^I^S") << QStringLiteral("\"\u00A9\u00AE\u2122\u00B0\u2022\u2318\u00AC\u2206\u2211");
+    QTest::newRow("caret symbols") << QStringLiteral("^Q^C^R^T^D^B^#^!^I^S")
+                                   << QStringLiteral("\"\u00A9\u00AE\u2122\u00B0\u2022\u2318\u00AC\u2206\u2211");
     QTest::newRow("caret line breaks") << QStringLiteral("a^nb^rc") << QStringLiteral("a\nb\rc");
     QTest::newRow("two carets") << QStringLiteral("x^^Qy") << QStringLiteral("x^Qy");
     QTest::newRow("caret before other letter") << QStringLiteral("^z^q") << QStringLiteral("^z^q");
     QTest::newRow("escape pair taken whole") << QStringLiteral("^\\n") << QStringLiteral("^\\n");
     QTest::newRow("lone backslash at end") << QStringLiteral("abc\\") << QStringLiteral("abc\\");
     QTest::newRow("lone caret at end") << QStringLiteral("abc^") << QStringLiteral("abc^");
-    QTest::newRow("positional arguments untouched")
-        << QStringLiteral("%1 of %2") << QStringLiteral("%1 of %2");
+    QTest::newRow("positional arguments untouched") << QStringLiteral("%1 of %2") << QStringLiteral("%1 of %2");
 }
 
 void tst_ZStringText::unescape()
@@ -139,7 +135,7 @@ void tst_ZStringText::widenDefaultText()
     QCOMPARE(WidenZStringBytes("Plain ASCII"), QStringLiteral("Plain ASCII"));
     QCOMPARE(WidenZStringBytes("Gr\xc3\xbc\xc3\x9f"
                                "e"),
-        QStringLiteral("Gr\u00fc\u00dfe"));
+             QStringLiteral("Gr\u00fc\u00dfe"));
     // Bytes that are not UTF-8 widen one to one.
     QCOMPARE(WidenZStringBytes("caf\xe9"), QStringLiteral("caf\u00e9"));
 }

@@ -88,7 +88,7 @@ void tst_ZStringTool::shippedListsRoundTrip_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("bigEndian");
-    for (const char *locale : { "en_us", "de_de", "fr_fr", "es_es", "ja_jp" }) {
+    for (const char *locale : {"en_us", "de_de", "fr_fr", "es_es", "ja_jp"}) {
         QTest::addRow("%s little-endian", locale) << QString::fromLatin1(locale) << false;
         QTest::addRow("%s big-endian", locale) << QString::fromLatin1(locale) << true;
     }
@@ -102,32 +102,32 @@ void tst_ZStringTool::shippedListsRoundTrip()
     const QString compiled = m_root.filePath(locale + QStringLiteral(".dct"));
     const QString recompiled = m_root.filePath(locale + QStringLiteral("-again.dct"));
     const QString dumped = m_root.filePath(locale + QStringLiteral("-dump.txt"));
-    QStringList options { QStringLiteral("--locale"), locale };
+    QStringList options{QStringLiteral("--locale"), locale};
     if (bigEndian)
         options << QStringLiteral("--big-endian");
 
-    const ToolRun compile = runTool(QStringList { QStringLiteral("compile"), source, compiled } + options);
+    const ToolRun compile = runTool(QStringList{QStringLiteral("compile"), source, compiled} + options);
     QCOMPARE(compile.exitCode, 0);
     QVERIFY2(compile.err.isEmpty(), compile.err.constData());
     QCOMPARE(int(readTestFile(compiled).at(24)), bigEndian ? 1 : 0);
 
-    const ToolRun dump = runTool({ QStringLiteral("dump"), compiled });
+    const ToolRun dump = runTool({QStringLiteral("dump"), compiled});
     QCOMPARE(dump.exitCode, 0);
     const Entries expected = entriesOfText(readTestFile(source));
     QVERIFY(expected.size() >= 50);
     QCOMPARE(entriesOfText(dump.out), expected);
 
     writeTestFile(dumped, dump.out);
-    QCOMPARE(runTool(QStringList { QStringLiteral("compile"), dumped, recompiled } + options).exitCode, 0);
+    QCOMPARE(runTool(QStringList{QStringLiteral("compile"), dumped, recompiled} + options).exitCode, 0);
     QCOMPARE(readTestFile(recompiled), readTestFile(compiled));
     // The sorted dump of the source list itself is the same text.
-    QCOMPARE(runTool({ QStringLiteral("dump"), source }).out, dump.out);
+    QCOMPARE(runTool({QStringLiteral("dump"), source}).out, dump.out);
 }
 
 void tst_ZStringTool::translationsMatchEnglish_data()
 {
     QTest::addColumn<QString>("locale");
-    for (const char *locale : { "de_de", "fr_fr", "es_es", "ja_jp" })
+    for (const char *locale : {"de_de", "fr_fr", "es_es", "ja_jp"})
         QTest::newRow(locale) << QString::fromLatin1(locale);
 }
 
@@ -150,17 +150,20 @@ void tst_ZStringTool::escapedValuesRoundTrip()
 {
     const QString source = m_root.filePath(QStringLiteral("escapes.txt"));
     writeTestFile(source,
-        "\"$$$/Q=Say \\\"hi\\\"\\nnext\"\n"
-        "$$$/Carets=^[quoted^] and ^^Q and ^z\n"
-        "$$$/Slashes=a\\\\b\\tc\\\\\n"
-        "$$$/Keep\\\"Quote=x\n"
-        "$$$/Empty=\n");
+                  "\"$$$/Q=Say \\\"hi\\\"\\nnext\"\n"
+                  "$$$/Carets=^[quoted^] and ^^Q and ^z\n"
+                  "$$$/Slashes=a\\\\b\\tc\\\\\n"
+                  "$$$/Keep\\\"Quote=x\n"
+                  "$$$/Empty=\n");
     const QString compiled = m_root.filePath(QStringLiteral("escapes.dct"));
-    QCOMPARE(runTool({ QStringLiteral("compile"), source, compiled }).exitCode, 0);
-    const ToolRun dump = runTool({ QStringLiteral("dump"), compiled });
+    QCOMPARE(runTool({QStringLiteral("compile"), source, compiled}).exitCode, 0);
+    const ToolRun dump = runTool({QStringLiteral("dump"), compiled});
     QCOMPARE(dump.exitCode, 0);
-    const Entries expected { { "/Q", "Say \"hi\"\nnext" }, { "/Carets", "\u201Cquoted\u201D and ^Q and ^z" },
-        { "/Slashes", "a\\b\tc\\" }, { "/Keep\\\"Quote", "x" }, { "/Empty", "" } };
+    const Entries expected{{"/Q", "Say \"hi\"\nnext"},
+                           {"/Carets", "\u201Cquoted\u201D and ^Q and ^z"},
+                           {"/Slashes", "a\\b\tc\\"},
+                           {"/Keep\\\"Quote", "x"},
+                           {"/Empty", ""}};
     QCOMPARE(entriesOfText(readTestFile(source)), expected);
     QCOMPARE(entriesOfText(dump.out), expected);
 }
@@ -175,8 +178,7 @@ void tst_ZStringTool::lookupAsTheLauncher_data()
     QTest::newRow("missing key") << QStringLiteral("$$$/Not/There=Default ^[x^]")
                                  << QByteArray("Default \xe2\x80\x9cx\xe2\x80\x9d\n");
     QTest::newRow("malformed") << QStringLiteral("$/PtMainWindow/Close=Close") << QByteArray("\n");
-    QTest::newRow("without =") << QStringLiteral("$$$/PtMainWindow/Close")
-                               << QByteArray("$$$/PtMainWindow/Close\n");
+    QTest::newRow("without =") << QStringLiteral("$$$/PtMainWindow/Close") << QByteArray("$$$/PtMainWindow/Close\n");
 }
 
 void tst_ZStringTool::lookupAsTheLauncher()
@@ -185,10 +187,8 @@ void tst_ZStringTool::lookupAsTheLauncher()
     QFETCH(QByteArray, expected);
     const QString compiled = m_root.filePath(QStringLiteral("lookup-de.dct"));
     if (!QFile::exists(compiled))
-        QCOMPARE(
-            runTool({ QStringLiteral("compile"), sourceList(QStringLiteral("de_de")), compiled }).exitCode,
-            0);
-    const ToolRun run = runTool({ QStringLiteral("lookup"), compiled, zstring });
+        QCOMPARE(runTool({QStringLiteral("compile"), sourceList(QStringLiteral("de_de")), compiled}).exitCode, 0);
+    const ToolRun run = runTool({QStringLiteral("lookup"), compiled, zstring});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, expected);
 }
@@ -201,30 +201,27 @@ void tst_ZStringTool::failures_data()
     QTest::addColumn<QString>("message");
     const QString in = QStringLiteral("@in");
     const QString out = QStringLiteral("@out");
-    QTest::newRow("compile: malformed line")
-        << QStringList { "compile", in, out } << QByteArray("$$$/A=1\n$/B=2\n") << 1
-        << QStringLiteral("in.txt:2: malformed ZString");
+    QTest::newRow("compile: malformed line") << QStringList{"compile", in, out} << QByteArray("$$$/A=1\n$/B=2\n") << 1
+                                             << QStringLiteral("in.txt:2: malformed ZString");
     QTest::newRow("compile: bytes that are not UTF-8")
-        << QStringList { "compile", in, out } << QByteArray("$$$/A=1\r\n\r\n$$$/B=\xff\n") << 1
+        << QStringList{"compile", in, out} << QByteArray("$$$/A=1\r\n\r\n$$$/B=\xff\n") << 1
         << QStringLiteral("in.txt:3: bytes that the text encoding");
     QTest::newRow("compile: missing input")
-        << QStringList { "compile", "@missing", out } << QByteArray() << 1 << QStringLiteral("cannot open");
+        << QStringList{"compile", "@missing", out} << QByteArray() << 1 << QStringLiteral("cannot open");
     QTest::newRow("dump: truncated binary")
-        << QStringList { "dump", in } << QByteArray("ZString Binary Format\x02\x07\x00\x00\x05\x00", 27) << 1
+        << QStringList{"dump", in} << QByteArray("ZString Binary Format\x02\x07\x00\x00\x05\x00", 27) << 1
         << QStringLiteral("locale name cut short");
-    QTest::newRow("dump: missing file")
-        << QStringList { "dump", "@missing" } << QByteArray() << 1 << QStringLiteral("cannot open");
-    QTest::newRow("lookup: missing file") << QStringList { "lookup", "@missing", "$$$/A=a" } << QByteArray()
-                                          << 1 << QStringLiteral("cannot open");
-    QTest::newRow("lookup: malformed file") << QStringList { "lookup", in, "$$$/A=a" } << QByteArray("$x\n")
-                                            << 1 << QStringLiteral("in.txt:1: malformed");
-    QTest::newRow("unknown command") << QStringList { "frobnicate" } << QByteArray() << 2
-                                     << QStringLiteral("usage");
-    QTest::newRow("compile: one file")
-        << QStringList { "compile", in } << QByteArray("$$$/A=1\n") << 2 << QStringLiteral("compile takes");
-    QTest::newRow("compile: unknown option")
-        << QStringList { "compile", in, out, "--little" } << QByteArray("$$$/A=1\n") << 2
-        << QStringLiteral("unknown option");
+    QTest::newRow("dump: missing file") << QStringList{"dump", "@missing"} << QByteArray() << 1
+                                        << QStringLiteral("cannot open");
+    QTest::newRow("lookup: missing file")
+        << QStringList{"lookup", "@missing", "$$$/A=a"} << QByteArray() << 1 << QStringLiteral("cannot open");
+    QTest::newRow("lookup: malformed file")
+        << QStringList{"lookup", in, "$$$/A=a"} << QByteArray("$x\n") << 1 << QStringLiteral("in.txt:1: malformed");
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << QByteArray() << 2 << QStringLiteral("usage");
+    QTest::newRow("compile: one file") << QStringList{"compile", in} << QByteArray("$$$/A=1\n") << 2
+                                       << QStringLiteral("compile takes");
+    QTest::newRow("compile: unknown option") << QStringList{"compile", in, out, "--little"} << QByteArray("$$$/A=1\n")
+                                             << 2 << QStringLiteral("unknown option");
 }
 
 void tst_ZStringTool::failures()
@@ -254,10 +251,9 @@ void tst_ZStringTool::failedCompileKeepsOldOutput()
     const QString out = m_root.filePath(QStringLiteral("kept.dct"));
     writeTestFile(in, "$$$/A=1\n$$/B\n");
     writeTestFile(out, "previous dictionary");
-    QCOMPARE(runTool({ QStringLiteral("compile"), in, out }).exitCode, 1);
+    QCOMPARE(runTool({QStringLiteral("compile"), in, out}).exitCode, 1);
     QCOMPARE(readTestFile(out), QByteArray("previous dictionary"));
-    QCOMPARE(
-        QDir(m_root.path()).entryList({ QStringLiteral("kept.dct*") }, QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(m_root.path()).entryList({QStringLiteral("kept.dct*")}, QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void tst_ZStringTool::unwritableEntryFailsDump()
@@ -270,7 +266,7 @@ void tst_ZStringTool::unwritableEntryFailsDump()
     QString error;
     QVERIFY(WriteZStringDictionary(dictionary, &file, {}, &error));
     file.close();
-    const ToolRun run = runTool({ QStringLiteral("dump"), path });
+    const ToolRun run = runTool({QStringLiteral("dump"), path});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains("/Key=WithEquals cannot be written as text"), run.err.constData());

@@ -61,7 +61,7 @@ private:
     QStringList listed(uint32_t category, Dms::Result *result);
 
     TestRoot m_root;
-    QLibrary m_library { QStringLiteral(DMS_LIBRARY) };
+    QLibrary m_library{QStringLiteral(DMS_LIBRARY)};
     Dms::GetLibraryInterfaceFn m_libraryInterface = nullptr;
     Dms::GetContentManagerFn m_contentManager = nullptr;
     ObjectRef m_manager;
@@ -70,15 +70,12 @@ private:
 void tst_DmsContentSource::initTestCase()
 {
     QVERIFY2(m_library.load(), qPrintable(m_library.errorString()));
-    m_libraryInterface
-        = reinterpret_cast<Dms::GetLibraryInterfaceFn>(m_library.resolve(Dms::GetLibraryInterfaceName));
-    m_contentManager
-        = reinterpret_cast<Dms::GetContentManagerFn>(m_library.resolve(Dms::GetContentManagerName));
+    m_libraryInterface = reinterpret_cast<Dms::GetLibraryInterfaceFn>(m_library.resolve(Dms::GetLibraryInterfaceName));
+    m_contentManager = reinterpret_cast<Dms::GetContentManagerFn>(m_library.resolve(Dms::GetContentManagerName));
     QVERIFY(m_libraryInterface && m_contentManager);
 }
 
-void tst_DmsContentSource::writeItem(
-    const QString &folder, const QByteArray &description, const QStringList &files)
+void tst_DmsContentSource::writeItem(const QString &folder, const QByteArray &description, const QStringList &files)
 {
     if (!description.isNull())
         QVERIFY(Fixture::writeFile(folder + QStringLiteral("/item.ini"), description));
@@ -92,13 +89,13 @@ void tst_DmsContentSource::init()
     Fixture::clear();
     QVERIFY(Fixture::configure({}));
     writeItem("wspd/a-quick", "name=Quick Fixes\nfileBase=QuickFixes\nversion=2.1\nstate=1\n",
-        { "QuickFixes.swf", "QuickFixes.metadata.xml" });
+              {"QuickFixes.swf", "QuickFixes.metadata.xml"});
     writeItem("wspd/b-old", "name=OldPod\nfileBase=OldPod\nversion=1.0\nstate=0\n",
-        { "OldPod.swf", "OldPod.metadata.xml" });
-    writeItem("wspd/c-broken", "name=Broken\nfailDownload=1\n", { "Broken.swf", "Broken.metadata.xml" });
-    writeItem("wspd/d-bare", QByteArray(), { "d-bare.swf", "d-bare.metadata.xml" });
+              {"OldPod.swf", "OldPod.metadata.xml"});
+    writeItem("wspd/c-broken", "name=Broken\nfailDownload=1\n", {"Broken.swf", "Broken.metadata.xml"});
+    writeItem("wspd/d-bare", QByteArray(), {"d-bare.swf", "d-bare.metadata.xml"});
     writeItem("wspd/e-escape", "name=Escape\nfileBase=../../escaped\n", {});
-    writeItem("wspd/f-nometa", "name=NoMeta\nstate=zz\n", { "NoMeta.swf" });
+    writeItem("wspd/f-nometa", "name=NoMeta\nstate=zz\n", {"NoMeta.swf"});
     writeItem("wspd/g-garbage", QByteArray("\0\xff=\n\n[item\nname\n", 16), {});
     QVERIFY(Fixture::writeFile("wspd/stray.txt", "not an item"));
     writeItem("wsnp/other", "name=Other\n", {});
@@ -121,9 +118,8 @@ void tst_DmsContentSource::entryPointsCheckTheirArguments()
     QCOMPARE(Dms::call<Dms::ShutDownFn>(library.get(), 4), Dms::ErrorResult);
     QCOMPARE(Dms::call<Dms::ShutDownFn>(m_manager.get(), 7), Dms::ErrorResult);
     Dms::Object **noList = nullptr;
-    QCOMPARE(
-        Dms::call<Dms::GetItemsFn>(m_manager.get(), Dms::GetItemsSlot, Dms::WelcomePodsTag, nullptr, noList),
-        Dms::ErrorResult);
+    QCOMPARE(Dms::call<Dms::GetItemsFn>(m_manager.get(), Dms::GetItemsSlot, Dms::WelcomePodsTag, nullptr, noList),
+             Dms::ErrorResult);
 }
 
 QStringList tst_DmsContentSource::listed(uint32_t category, Dms::Result *result)
@@ -131,14 +127,12 @@ QStringList tst_DmsContentSource::listed(uint32_t category, Dms::Result *result)
     QStringList items;
     ObjectRef filter = stringValue(QString());
     ObjectRef list;
-    *result = Dms::call<Dms::GetItemsFn>(
-        m_manager.get(), Dms::GetItemsSlot, category, filter.get(), list.receive());
+    *result = Dms::call<Dms::GetItemsFn>(m_manager.get(), Dms::GetItemsSlot, category, filter.get(), list.receive());
     if (*result != Dms::Ok || !list)
         return items;
     *result = DMS::ForEachPair(list.get(), [&](Dms::Object *key, Dms::Object *value) {
         ObjectRef item;
-        if (Dms::call<Dms::QueryInterfaceFn>(
-                value, Dms::QueryInterfaceSlot, Dms::ContentItemTag, item.receive())
+        if (Dms::call<Dms::QueryInterfaceFn>(value, Dms::QueryInterfaceSlot, Dms::ContentItemTag, item.receive())
             != Dms::Ok) {
             item.abandon();
             items.append(QStringLiteral("<not an item>"));
@@ -147,8 +141,8 @@ QStringList tst_DmsContentSource::listed(uint32_t category, Dms::Result *result)
         int32_t state = -1;
         Dms::call<Dms::GetStateFn>(item.get(), Dms::ItemStateSlot, &state);
         const QString name = itemString(item.get(), Dms::ItemNameSlot);
-        items.append(QStringList { name, itemString(item.get(), Dms::ItemFileBaseSlot),
-            itemString(item.get(), Dms::ItemVersionSlot), QString::number(state) }
+        items.append(QStringList{name, itemString(item.get(), Dms::ItemFileBaseSlot),
+                                 itemString(item.get(), Dms::ItemVersionSlot), QString::number(state)}
                          .join(QLatin1Char('|')));
         if (DMS::StringValueText(key) != name)
             items.append(QStringLiteral("<key differs>"));
@@ -161,22 +155,22 @@ void tst_DmsContentSource::listsACategory()
 {
     Dms::Result result = Dms::ErrorResult;
     QCOMPARE(listed(Dms::WelcomePodsTag, &result),
-        QStringList({
-            "Quick Fixes|QuickFixes|2.1|1",
-            "OldPod|OldPod|1.0|0",
-            "Broken|Broken|1|1",
-            "d-bare|d-bare|1|1",
-            "Escape|../../escaped|1|1",
-            "NoMeta|NoMeta|1|1",
-            "g-garbage|g-garbage|1|1",
-        }));
+             QStringList({
+                 "Quick Fixes|QuickFixes|2.1|1",
+                 "OldPod|OldPod|1.0|0",
+                 "Broken|Broken|1|1",
+                 "d-bare|d-bare|1|1",
+                 "Escape|../../escaped|1|1",
+                 "NoMeta|NoMeta|1|1",
+                 "g-garbage|g-garbage|1|1",
+             }));
     QCOMPARE(result, Dms::Ok);
-    QCOMPARE(listed(Dms::NonMemberPodsTag, &result), QStringList({ "Other|Other|1|1" }));
+    QCOMPARE(listed(Dms::NonMemberPodsTag, &result), QStringList({"Other|Other|1|1"}));
 
     // An item is a content item and nothing else.
     ObjectRef list;
-    QCOMPARE(Dms::call<Dms::GetItemsFn>(
-                 m_manager.get(), Dms::GetItemsSlot, Dms::WelcomePodsTag, nullptr, list.receive()),
+    QCOMPARE(
+        Dms::call<Dms::GetItemsFn>(m_manager.get(), Dms::GetItemsSlot, Dms::WelcomePodsTag, nullptr, list.receive()),
         Dms::Ok);
     ObjectRef iterator;
     QCOMPARE(Dms::call<Dms::GetIteratorFn>(list.get(), Dms::GetIteratorSlot, iterator.receive()), Dms::Ok);
@@ -186,10 +180,9 @@ void tst_DmsContentSource::listsACategory()
     QCOMPARE(Dms::call<Dms::NextFn>(iterator.get(), Dms::NextSlot, key.receive(), value.receive()), Dms::Ok);
     Dms::Object *out = m_manager.get();
     QCOMPARE(Dms::call<Dms::QueryInterfaceFn>(value.get(), Dms::QueryInterfaceSlot, Dms::StringTag, &out),
-        Dms::ErrorResult);
+             Dms::ErrorResult);
     QCOMPARE(out, nullptr);
-    QCOMPARE(
-        Dms::call<Dms::QueryInterfaceFn>(key.get(), Dms::QueryInterfaceSlot, Dms::StringTag, &out), Dms::Ok);
+    QCOMPARE(Dms::call<Dms::QueryInterfaceFn>(key.get(), Dms::QueryInterfaceSlot, Dms::StringTag, &out), Dms::Ok);
     ObjectRef(out).reset();
 }
 
@@ -220,11 +213,9 @@ void tst_DmsContentSource::download_data()
     QTest::addColumn<QStringList>("files");
 
     QTest::newRow("by its name, as its file base")
-        << "Quick Fixes" << QStringList { "QuickFixes.metadata.xml", "QuickFixes.swf" };
-    QTest::newRow("described by its folder only")
-        << "d-bare" << QStringList { "d-bare.metadata.xml", "d-bare.swf" };
-    QTest::newRow("withdrawn items still download")
-        << "OldPod" << QStringList { "OldPod.metadata.xml", "OldPod.swf" };
+        << "Quick Fixes" << QStringList{"QuickFixes.metadata.xml", "QuickFixes.swf"};
+    QTest::newRow("described by its folder only") << "d-bare" << QStringList{"d-bare.metadata.xml", "d-bare.swf"};
+    QTest::newRow("withdrawn items still download") << "OldPod" << QStringList{"OldPod.metadata.xml", "OldPod.swf"};
     QTest::newRow("configured to fail") << "Broken" << QStringList();
     QTest::newRow("metadata missing: neither file") << "NoMeta" << QStringList();
     QTest::newRow("file base leading outside") << "Escape" << QStringList();
@@ -237,12 +228,11 @@ void tst_DmsContentSource::download()
     QFETCH(QString, name);
     QFETCH(QStringList, files);
 
-    const QString staging
-        = m_root.filePath(QStringLiteral("staging/") + QString::fromLatin1(QTest::currentDataTag()));
+    const QString staging = m_root.filePath(QStringLiteral("staging/") + QString::fromLatin1(QTest::currentDataTag()));
     ObjectRef itemName = stringValue(name);
     ObjectRef folder = stringValue(staging);
-    const Dms::Result result = Dms::call<Dms::DownloadFn>(
-        m_manager.get(), Dms::DownloadSlot, Dms::WelcomePodsTag, itemName.get(), folder.get());
+    const Dms::Result result = Dms::call<Dms::DownloadFn>(m_manager.get(), Dms::DownloadSlot, Dms::WelcomePodsTag,
+                                                          itemName.get(), folder.get());
     QCOMPARE(result == Dms::Ok, !files.isEmpty());
     QCOMPARE(fileNames(staging), files);
     for (const QString &file : files) {
@@ -252,19 +242,18 @@ void tst_DmsContentSource::download()
     }
     QVERIFY(!QFile::exists(m_root.filePath(QStringLiteral("escaped.swf"))));
     QCOMPARE(Fixture::logLines().last(),
-        (files.isEmpty() ? QStringLiteral("download-failed wspd ") : QStringLiteral("download wspd "))
-            + name);
+             (files.isEmpty() ? QStringLiteral("download-failed wspd ") : QStringLiteral("download wspd ")) + name);
     // The same category only: the item is not among the others.
-    QCOMPARE(Dms::call<Dms::DownloadFn>(
-                 m_manager.get(), Dms::DownloadSlot, Dms::NonMemberPodsTag, itemName.get(), folder.get()),
-        Dms::ErrorResult);
+    QCOMPARE(Dms::call<Dms::DownloadFn>(m_manager.get(), Dms::DownloadSlot, Dms::NonMemberPodsTag, itemName.get(),
+                                        folder.get()),
+             Dms::ErrorResult);
 }
 
 void tst_DmsContentSource::notesOnlyTheDownloadTag()
 {
     ObjectRef list;
-    QCOMPARE(Dms::call<Dms::GetItemsFn>(
-                 m_manager.get(), Dms::GetItemsSlot, Dms::NonMemberPodsTag, nullptr, list.receive()),
+    QCOMPARE(
+        Dms::call<Dms::GetItemsFn>(m_manager.get(), Dms::GetItemsSlot, Dms::NonMemberPodsTag, nullptr, list.receive()),
         Dms::Ok);
     int noted = 0;
     DMS::ForEachPair(list.get(), [&](Dms::Object *, Dms::Object *item) {

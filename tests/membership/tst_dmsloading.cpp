@@ -34,7 +34,7 @@ bool mapped()
 
 Dms::Object *notNull()
 {
-    static Dms::Object object { nullptr };
+    static Dms::Object object{nullptr};
     return &object;
 }
 
@@ -122,7 +122,7 @@ void tst_DmsLoading::threadsShareTheLibrary()
     // Failing opens unload the library whenever nobody else is in it: the
     // other threads' calls must never run in an unloaded library.
     QVERIFY(Fixture::writeFile(QStringLiteral("dms.ini"), "clientId=c-7\nfailEntryPoints=content\n"));
-    std::atomic<int> round { 0 };
+    std::atomic<int> round{0};
     const int failed = runConcurrently(4, 150, [&round] {
         Dms::Object *manager = nullptr;
         if (++round % 3 == 0)
@@ -159,7 +159,7 @@ void tst_DmsLoading::livingManagerKeepsTheLibrary()
     // The first manager still works.
     QCOMPARE(Dms::call<Dms::ShutDownFn>(owned.get(), Dms::ShutDownSlot), Dms::Ok);
     owned.reset();
-    QCOMPARE(Fixture::logLines(), QStringList({ "shutdown", "close content-manager" }));
+    QCOMPARE(Fixture::logLines(), QStringList({"shutdown", "close content-manager"}));
 }
 
 QTEST_GUILESS_MAIN(tst_DmsLoading)

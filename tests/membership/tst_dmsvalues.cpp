@@ -21,7 +21,7 @@ namespace {
 
 Dms::Object *sentinel()
 {
-    static Dms::Object object { nullptr };
+    static Dms::Object object{nullptr};
     return &object;
 }
 
@@ -45,8 +45,7 @@ class CountedString final : public CBaseImpl<StringValue, Dms::StringTag>
 public:
     CountedString()
         : CBaseImpl(table())
-    {
-    }
+    { }
     int destroyed = 0;
 
 private:
@@ -54,8 +53,9 @@ private:
     static void destroy(Dms::Object *self) { ++static_cast<CountedString *>(self)->destroyed; }
     static const Dms::Slot *table()
     {
-        static const Dms::Slot slots[Dms::ValueSlotCount] = { Dms::slot(&queryInterface), Dms::slot(&addRef),
-            Dms::slot(&release), Dms::slot(&noText), Dms::slot(&destroy) };
+        static const Dms::Slot slots[Dms::ValueSlotCount]
+            = {Dms::slot(&queryInterface), Dms::slot(&addRef), Dms::slot(&release), Dms::slot(&noText),
+               Dms::slot(&destroy)};
         return slots;
     }
 };
@@ -64,16 +64,16 @@ private:
 struct ScriptedString
 {
     enum Behaviour {
-        Honest, // gives its text by the rules
-        NoTerminator, // fills the whole buffer, no zero
-        ClaimsNothing, // says it needs 0 bytes
-        ClaimsTooMuch, // says it needs 4 GiB
-        GrowsOnce, // needs more on the second call, then gives it
+        Honest,         // gives its text by the rules
+        NoTerminator,   // fills the whole buffer, no zero
+        ClaimsNothing,  // says it needs 0 bytes
+        ClaimsTooMuch,  // says it needs 4 GiB
+        GrowsOnce,      // needs more on the second call, then gives it
         AlwaysTooSmall, // never fits
-        Fails, // answers 'erro'
+        Fails,          // answers 'erro'
     };
 
-    Dms::Object object { table() };
+    Dms::Object object{table()};
     Behaviour behaviour = Honest;
     QByteArray text;
     int calls = 0;
@@ -120,8 +120,8 @@ struct ScriptedString
     static Dms::Result none(Dms::Object *) { return Dms::Ok; }
     static const Dms::Slot *table()
     {
-        static const Dms::Slot slots[Dms::ValueSlotCount] = { Dms::slot(&none), Dms::slot(&none),
-            Dms::slot(&none), Dms::slot(&getString), Dms::slot(&none) };
+        static const Dms::Slot slots[Dms::ValueSlotCount]
+            = {Dms::slot(&none), Dms::slot(&none), Dms::slot(&none), Dms::slot(&getString), Dms::slot(&none)};
         return slots;
     }
 };
@@ -131,8 +131,8 @@ static_assert(offsetof(ScriptedString, object) == 0);
 // values, then ends with `end` (or never ends when pairs is negative).
 struct ScriptedList
 {
-    Dms::Object object { listTable() };
-    Dms::Object iterator { iteratorTable() };
+    Dms::Object object{listTable()};
+    Dms::Object iterator{iteratorTable()};
     int pairs = 0;
     Dms::Result end = Dms::EndOfList;
     int given = 0;
@@ -141,14 +141,13 @@ struct ScriptedList
 
     struct Value
     {
-        Dms::Object object { valueTable() };
+        Dms::Object object{valueTable()};
         ScriptedList *list;
     };
 
     static ScriptedList *of(Dms::Object *object)
     {
-        return reinterpret_cast<ScriptedList *>(
-            reinterpret_cast<char *>(object) - offsetof(ScriptedList, iterator));
+        return reinterpret_cast<ScriptedList *>(reinterpret_cast<char *>(object) - offsetof(ScriptedList, iterator));
     }
     static Dms::Result getIterator(Dms::Object *self, Dms::Object **out)
     {
@@ -164,8 +163,8 @@ struct ScriptedList
             return list->end;
         ++list->given;
         list->liveValues += 2;
-        *key = &(new Value { valueTable(), list })->object;
-        *value = &(new Value { valueTable(), list })->object;
+        *key = &(new Value{valueTable(), list})->object;
+        *value = &(new Value{valueTable(), list})->object;
         return Dms::Ok;
     }
     static Dms::Result releaseIterator(Dms::Object *self)
@@ -184,18 +183,18 @@ struct ScriptedList
     static const Dms::Slot *listTable()
     {
         static const Dms::Slot slots[]
-            = { Dms::slot(&none), Dms::slot(&none), Dms::slot(&none), Dms::slot(&getIterator) };
+            = {Dms::slot(&none), Dms::slot(&none), Dms::slot(&none), Dms::slot(&getIterator)};
         return slots;
     }
     static const Dms::Slot *iteratorTable()
     {
         static const Dms::Slot slots[]
-            = { Dms::slot(&none), Dms::slot(&none), Dms::slot(&releaseIterator), Dms::slot(&next) };
+            = {Dms::slot(&none), Dms::slot(&none), Dms::slot(&releaseIterator), Dms::slot(&next)};
         return slots;
     }
     static const Dms::Slot *valueTable()
     {
-        static const Dms::Slot slots[] = { Dms::slot(&none), Dms::slot(&none), Dms::slot(&releaseValue) };
+        static const Dms::Slot slots[] = {Dms::slot(&none), Dms::slot(&none), Dms::slot(&releaseValue)};
         return slots;
     }
 };
@@ -234,17 +233,12 @@ void tst_DmsValues::getString_data()
 
     QTest::newRow("fits with its zero") << QByteArray("abc") << true << 4u << Dms::Ok << 4u;
     QTest::newRow("room to spare") << QByteArray("abc") << true << 64u << Dms::Ok << 4u;
-    QTest::newRow("capacity equal to the length")
-        << QByteArray("abc") << true << 3u << Dms::BufferTooSmall << 4u;
-    QTest::newRow("no buffer, asking for the size")
-        << QByteArray("abc") << false << 0u << Dms::BufferTooSmall << 4u;
-    QTest::newRow("no buffer, whatever the capacity")
-        << QByteArray("abc") << false << 64u << Dms::BufferTooSmall << 4u;
+    QTest::newRow("capacity equal to the length") << QByteArray("abc") << true << 3u << Dms::BufferTooSmall << 4u;
+    QTest::newRow("no buffer, asking for the size") << QByteArray("abc") << false << 0u << Dms::BufferTooSmall << 4u;
+    QTest::newRow("no buffer, whatever the capacity") << QByteArray("abc") << false << 64u << Dms::BufferTooSmall << 4u;
     QTest::newRow("empty text") << QByteArray() << true << 1u << Dms::Ok << 1u;
-    QTest::newRow("empty text, no room for the zero")
-        << QByteArray() << true << 0u << Dms::BufferTooSmall << 1u;
-    QTest::newRow("UTF-8 counts bytes")
-        << QByteArray("f\xc3\xbcr") << true << 4u << Dms::BufferTooSmall << 5u;
+    QTest::newRow("empty text, no room for the zero") << QByteArray() << true << 0u << Dms::BufferTooSmall << 1u;
+    QTest::newRow("UTF-8 counts bytes") << QByteArray("f\xc3\xbcr") << true << 4u << Dms::BufferTooSmall << 5u;
 }
 
 void tst_DmsValues::getString()
@@ -258,8 +252,8 @@ void tst_DmsValues::getString()
     ObjectRef value(CStringValue::create(text.toStdString()));
     QByteArray buffer(qMax<qsizetype>(capacity, 1), '#');
     uint32_t reported = capacity;
-    QCOMPARE(Dms::call<Dms::GetStringFn>(
-                 value.get(), Dms::GetValueSlot, withBuffer ? buffer.data() : nullptr, &reported),
+    QCOMPARE(
+        Dms::call<Dms::GetStringFn>(value.get(), Dms::GetValueSlot, withBuffer ? buffer.data() : nullptr, &reported),
         result);
     QCOMPARE(reported, uint32_t(size));
     if (result == Dms::Ok) {
@@ -269,8 +263,7 @@ void tst_DmsValues::getString()
         QCOMPARE(buffer, QByteArray(buffer.size(), '#')); // nothing written
     }
     uint32_t *noSize = nullptr;
-    QCOMPARE(
-        Dms::call<Dms::GetStringFn>(value.get(), Dms::GetValueSlot, buffer.data(), noSize), Dms::ErrorResult);
+    QCOMPARE(Dms::call<Dms::GetStringFn>(value.get(), Dms::GetValueSlot, buffer.data(), noSize), Dms::ErrorResult);
 }
 
 void tst_DmsValues::queryInterface_data()
@@ -283,10 +276,9 @@ void tst_DmsValues::queryInterface_data()
     {
         const char *kind;
         uint32_t own;
-    } kinds[] = { { "string", Dms::StringTag }, { "signed", Dms::SignedIntTag },
-        { "unsigned", Dms::UnsignedIntTag } };
-    const uint32_t tags[] = { Dms::BaseTag, Dms::StringTag, Dms::SignedIntTag, Dms::UnsignedIntTag,
-        Dms::ContentItemTag, 0u, Dms::Tag("BASE") };
+    } kinds[] = {{"string", Dms::StringTag}, {"signed", Dms::SignedIntTag}, {"unsigned", Dms::UnsignedIntTag}};
+    const uint32_t tags[] = {Dms::BaseTag, Dms::StringTag,  Dms::SignedIntTag, Dms::UnsignedIntTag, Dms::ContentItemTag,
+                             0u,           Dms::Tag("BASE")};
     for (const auto &kind : kinds) {
         for (uint32_t tag : tags) {
             QTest::addRow("%s asked for %s", kind.kind, qPrintable(TagText(tag)))
@@ -413,12 +405,9 @@ void tst_DmsValues::readsStringsWhateverTheValueSays_data()
         << int(ScriptedString::NoTerminator) << QByteArray("abc") << true << QByteArray("xxxx");
     QTest::newRow("grows between the calls")
         << int(ScriptedString::GrowsOnce) << QByteArray("longer text") << true << QByteArray("longer text");
-    QTest::newRow("claims no size") << int(ScriptedString::ClaimsNothing) << QByteArray("abc") << false
-                                    << QByteArray();
-    QTest::newRow("claims 4 GiB") << int(ScriptedString::ClaimsTooMuch) << QByteArray("abc") << false
-                                  << QByteArray();
-    QTest::newRow("never fits") << int(ScriptedString::AlwaysTooSmall) << QByteArray("abc") << false
-                                << QByteArray();
+    QTest::newRow("claims no size") << int(ScriptedString::ClaimsNothing) << QByteArray("abc") << false << QByteArray();
+    QTest::newRow("claims 4 GiB") << int(ScriptedString::ClaimsTooMuch) << QByteArray("abc") << false << QByteArray();
+    QTest::newRow("never fits") << int(ScriptedString::AlwaysTooSmall) << QByteArray("abc") << false << QByteArray();
     QTest::newRow("fails") << int(ScriptedString::Fails) << QByteArray("abc") << false << QByteArray();
 }
 

@@ -2,13 +2,13 @@
 // library beside the test program, configured through its content source in
 // a private machine root.
 
+#include "capstool.h"
 #include "contentsourcefixture.h"
 #include "membership/dmslibrary.h"
 #include "membership/dmsobjectref.h"
 #include "membership/membershipflag.h"
 #include "membership/membershipservices.h"
 #include "platform/registrykey.h"
-#include "capstool.h"
 #include "testroot.h"
 #include "welcome/membershipstatus.h"
 
@@ -33,8 +33,7 @@ void writeDisableFlag(const QString &key, int value)
     RegistryKey opened;
     QCOMPARE(RegistryKey::create(Hive::LocalMachine, key, KeyAllAccess, &opened), long(RegSuccess));
     const uint32_t data = uint32_t(value);
-    QCOMPARE(opened.setValue(QStringLiteral("DisableDMSFeatures"), RegDword, &data, sizeof data),
-        long(RegSuccess));
+    QCOMPARE(opened.setValue(QStringLiteral("DisableDMSFeatures"), RegDword, &data, sizeof data), long(RegSuccess));
 }
 
 } // namespace
@@ -70,13 +69,13 @@ void tst_MembershipServices::initTestCase()
     // The user's locale, as the Organizer's settings keep it; the manager
     // is told it in lower case.
     RegistryKey organizer;
-    QCOMPARE(
-        RegistryKey::create(Hive::LocalMachine,
-            QStringLiteral("Software\\Velmor\\Dravia Organizer\\9.0\\Organizer"), KeyAllAccess, &organizer),
-        long(RegSuccess));
+    QCOMPARE(RegistryKey::create(Hive::LocalMachine,
+                                 QStringLiteral("Software\\Velmor\\Dravia Organizer\\9.0\\Organizer"), KeyAllAccess,
+                                 &organizer),
+             long(RegSuccess));
     const QByteArray locale = utf16Data(QStringLiteral("fr_FR"));
     QCOMPARE(organizer.setValue(QStringLiteral("Locale"), RegSz, locale.constData(), uint32_t(locale.size())),
-        long(RegSuccess));
+             long(RegSuccess));
 }
 
 void tst_MembershipServices::init()
@@ -84,17 +83,17 @@ void tst_MembershipServices::init()
     Fixture::clear();
     RegistryKey::removeTree(Hive::LocalMachine, EditorKey);
     RegistryKey::removeTree(Hive::LocalMachine, VideoKey);
-    RunCapsTool({ QStringLiteral("remove"), KinetraSpecifier }); // absent is fine
+    RunCapsTool({QStringLiteral("remove"), KinetraSpecifier}); // absent is fine
 }
 
 void tst_MembershipServices::findsTheLibraryBesideTheProgram()
 {
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/libdms.so");
-    QCOMPARE(DMS::DmsLibrary::candidatePaths(), QStringList({ beside, QStringLiteral("libdms.so") }));
+    QCOMPARE(DMS::DmsLibrary::candidatePaths(), QStringList({beside, QStringLiteral("libdms.so")}));
     QVERIFY(Fixture::configure("compatible=0"));
     QVERIFY(!IsDMSLibraryCompatible()); // only our library can say that
     qputenv("DRAVIA_DMS_LIBRARY", "/nowhere/libdms.so");
-    QCOMPARE(DMS::DmsLibrary::candidatePaths(), QStringList({ QStringLiteral("/nowhere/libdms.so") }));
+    QCOMPARE(DMS::DmsLibrary::candidatePaths(), QStringList({QStringLiteral("/nowhere/libdms.so")}));
     qunsetenv("DRAVIA_DMS_LIBRARY");
 }
 
@@ -108,8 +107,7 @@ void tst_MembershipServices::compatibility_data()
     QTest::newRow("says compatible") << QByteArray("compatible=1") << true << true;
     QTest::newRow("succeeds with flag 0") << QByteArray("compatible=0") << false << true;
     QTest::newRow("check fails") << QByteArray("compatible=error") << true << true;
-    QTest::newRow("entry point fails")
-        << QByteArray("compatible=0\nfailEntryPoints=library") << true << false;
+    QTest::newRow("entry point fails") << QByteArray("compatible=0\nfailEntryPoints=library") << true << false;
     QTest::newRow("other entry points fail")
         << QByteArray("compatible=0\nfailEntryPoints=library2|content") << false << true;
     static const char garbage[] = "\xff\xfe[[[\n=0\ncompatible\n\0\0garbage";
@@ -125,8 +123,7 @@ void tst_MembershipServices::compatibility()
     QVERIFY(Fixture::configure(config));
     QCOMPARE(IsDMSLibraryCompatible(), compatible);
     // The interface is released once it has answered.
-    const QStringList expected
-        = interfaceOpened ? QStringList { "open library", "close library" } : QStringList();
+    const QStringList expected = interfaceOpened ? QStringList{"open library", "close library"} : QStringList();
     QCOMPARE(Fixture::logLines(), expected);
 }
 
@@ -136,17 +133,14 @@ void tst_MembershipServices::clientId_data()
     QTest::addColumn<QString>("clientId");
     QTest::addColumn<QStringList>("log");
 
-    const QStringList handedOut = { "open library2", "close client-id", "close library2" };
-    QTest::newRow("none configured") << QByteArray() << QString()
-                                     << QStringList { "open library2", "close library2" };
+    const QStringList handedOut = {"open library2", "close client-id", "close library2"};
+    QTest::newRow("none configured") << QByteArray() << QString() << QStringList{"open library2", "close library2"};
     QTest::newRow("configured") << QByteArray("clientId=3f1c-77aa") << "3f1c-77aa" << handedOut;
     QTest::newRow("configured empty") << QByteArray("clientId=") << QString() << handedOut;
-    QTest::newRow("UTF-8") << QByteArray("clientId=Zo\xc3\xab") << QString::fromUtf8("Zo\xc3\xab")
-                           << handedOut;
-    QTest::newRow("entry point fails")
-        << QByteArray("clientId=3f1c\nfailEntryPoints=library2") << QString() << QStringList();
-    QTest::newRow("incompatible still has one")
-        << QByteArray("clientId=abc\ncompatible=0") << "abc" << handedOut;
+    QTest::newRow("UTF-8") << QByteArray("clientId=Zo\xc3\xab") << QString::fromUtf8("Zo\xc3\xab") << handedOut;
+    QTest::newRow("entry point fails") << QByteArray("clientId=3f1c\nfailEntryPoints=library2") << QString()
+                                       << QStringList();
+    QTest::newRow("incompatible still has one") << QByteArray("clientId=abc\ncompatible=0") << "abc" << handedOut;
 }
 
 void tst_MembershipServices::clientId()
@@ -188,8 +182,8 @@ void tst_MembershipServices::featuresDisabled()
     writeDisableFlag(EditorKey, editorFlag);
     writeDisableFlag(VideoKey, videoFlag);
     if (kinetraInstalled)
-        QVERIFY(RunCapsTool({ QStringLiteral("register"), KinetraSpecifier, QStringLiteral("--exe"),
-            QStringLiteral("/opt/kinetra") }));
+        QVERIFY(RunCapsTool(
+            {QStringLiteral("register"), KinetraSpecifier, QStringLiteral("--exe"), QStringLiteral("/opt/kinetra")}));
     QCOMPARE(AreDMSFeaturesDisabled(), disabled);
 }
 
@@ -207,8 +201,7 @@ void tst_MembershipServices::membershipStatus_data()
     QTest::newRow("incompatible, switched off too")
         << QByteArray("compatible=0\nclientId=c-2") << 1 << true << false << "c-2";
     QTest::newRow("switched off") << QByteArray() << 1 << false << false << QString();
-    QTest::newRow("check fails: compatible")
-        << QByteArray("compatible=error") << -1 << false << true << QString();
+    QTest::newRow("check fails: compatible") << QByteArray("compatible=error") << -1 << false << true << QString();
     QTest::newRow("no library interface")
         << QByteArray("failEntryPoints=library|library2") << -1 << false << true << QString();
 }
@@ -238,8 +231,7 @@ void tst_MembershipServices::openContentManagerConfiguresIt()
     Dms::Object *manager = reinterpret_cast<Dms::Object *>(this); // must be overwritten
     QVERIFY(OpenContentManager(&manager));
     QVERIFY(manager);
-    QCOMPARE(Fixture::logLines(),
-        QStringList({ "open content-manager", "product zav", "locale fr_fr", "version 9.0" }));
+    QCOMPARE(Fixture::logLines(), QStringList({"open content-manager", "product zav", "locale fr_fr", "version 9.0"}));
     DMS::ObjectRef(manager).reset();
     QCOMPARE(Fixture::logLines().last(), QString("close content-manager"));
     QVERIFY(!OpenContentManager(nullptr));
@@ -267,8 +259,7 @@ void tst_MembershipServices::shutDownContentManager()
     QVERIFY(Fixture::configure({}));
     ShutDownContentManager();
     // Not configured: a manager only for stopping the work.
-    QCOMPARE(
-        Fixture::logLines(), QStringList({ "open content-manager", "shutdown", "close content-manager" }));
+    QCOMPARE(Fixture::logLines(), QStringList({"open content-manager", "shutdown", "close content-manager"}));
     QVERIFY(Fixture::configure("failEntryPoints=content"));
     ShutDownContentManager();
     QCOMPARE(Fixture::logLines(), QStringList());

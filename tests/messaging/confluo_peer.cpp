@@ -12,7 +12,6 @@
 //                                            "SENT"
 // It ends on a "quit" message or after a time limit, so that nothing is
 // left running.
-#include "platform/debugoutput.h"
 #include "messaging/confluocontext.h"
 #include "messaging/confluosetupthread.h"
 #include "messaging/confluothread.h"
@@ -20,6 +19,7 @@
 #include "messaging/pcdlibrary.h"
 #include "messaging/pump.h"
 #include "messaging/sendpath.h"
+#include "platform/debugoutput.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -87,14 +87,14 @@ int main(int argc, char **argv)
     }
 
     bool quit = false;
-    context->handlers().add(Confluo::MessageType::Scriptane.toByteArray(), Confluo::HandlerRegistry::AnySerial,
-                            std::make_shared<Confluo::FunctionMsgHandler>(
-                                [&quit](Confluo::Message &message, SoString *result) {
-                                    say("GOT " + message.sender + ' ' + message.body);
-                                    quit = message.body == "quit";
-                                    *result = message.body;
-                                    return quint32(0);
-                                }));
+    context->handlers().add(
+        Confluo::MessageType::Scriptane.toByteArray(), Confluo::HandlerRegistry::AnySerial,
+        std::make_shared<Confluo::FunctionMsgHandler>([&quit](Confluo::Message &message, SoString *result) {
+            say("GOT " + message.sender + ' ' + message.body);
+            quit = message.body == "quit";
+            *result = message.body;
+            return quint32(0);
+        }));
     const QDeadlineTimer deadline(lifetimeMs);
     while (!quit && !deadline.hasExpired()) {
         if (!pumpLibrary(PumpMode::ProcessAndSend))

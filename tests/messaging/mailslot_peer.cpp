@@ -9,9 +9,9 @@
 // "ANSWER:" and the asked key, either in "ECHO_REQUEST" of a new ping with
 // the request's body, or in "ECHO_RESPONSE" with "ECHO_REQUEST" empty.
 
-#include "platform/debugoutput.h"
 #include "messaging/interappstream.h"
 #include "messaging/message.h"
+#include "platform/debugoutput.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -136,10 +136,10 @@ void tst_ConfluoSend::sendErrors_data()
                                    << SendError::SendPathCode;
     QTest::newRow("start fails") << QByteArray("broken-1.0") << true << SendError::NotLaunched.toByteArray()
                                  << SendError::SendPathCode;
-    QTest::newRow("invalid specifier") << QByteArray(256, 'x') << true
-                                       << SendError::InvalidSpecifier.toByteArray() << SendError::SendPathCode;
-    QTest::newRow("line feed in target") << QByteArray("bad\ntarget") << true
-                                         << SendError::CannotStream.toByteArray() << SendError::SendPathCode;
+    QTest::newRow("invalid specifier") << QByteArray(256, 'x') << true << SendError::InvalidSpecifier.toByteArray()
+                                       << SendError::SendPathCode;
+    QTest::newRow("line feed in target") << QByteArray("bad\ntarget") << true << SendError::CannotStream.toByteArray()
+                                         << SendError::SendPathCode;
 }
 
 void tst_ConfluoSend::sendErrors()

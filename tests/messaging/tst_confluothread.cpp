@@ -9,8 +9,8 @@
 #include "messaging/confluosetupthread.h"
 #include "messaging/controlping.h"
 #include "messaging/diagnosticstree.h"
-#include "messaging/librarydiagnostics.h"
 #include "messaging/forwarding.h"
+#include "messaging/librarydiagnostics.h"
 #include "messaging/messagetypes.h"
 #include "messaging/pump.h"
 #include "messaging/sendpath.h"
@@ -61,9 +61,8 @@ private:
 
 void tst_ConfluoThread::initTestCase()
 {
-    ConfluoConnector::setCurrent(std::make_shared<TestConnector>(
-        CFConnectorAppInfoList{TestConnector::record("launchpeer-1.0", peerPath()),
-                               TestConnector::record("everypeer-1.0", peerPath())}));
+    ConfluoConnector::setCurrent(std::make_shared<TestConnector>(CFConnectorAppInfoList{
+        TestConnector::record("launchpeer-1.0", peerPath()), TestConnector::record("everypeer-1.0", peerPath())}));
     ConfluoSetupThread setup("threadtest-1.0", {QStringLiteral("tst_confluothread")});
     m_own = setup.setUp();
     QVERIFY(m_own);
@@ -125,8 +124,9 @@ void tst_ConfluoThread::controlPings()
     QVERIFY2(answers.contains(answer.text), answer.text.constData());
     // The asking side's diagnostics tell what it asked and how it went.
     const auto asked = nodeValues(LibraryDiagnostics::tree());
-    QVERIFY2(QRegularExpression("^in 5 secs at \\d\\d:\\d\\d:\\d\\d$").match(asked.value("/thread/ping/timeout")).hasMatch(),
-             asked.value("/thread/ping/timeout").constData());
+    QVERIFY2(
+        QRegularExpression("^in 5 secs at \\d\\d:\\d\\d:\\d\\d$").match(asked.value("/thread/ping/timeout")).hasMatch(),
+        asked.value("/thread/ping/timeout").constData());
     const QByteArray expected = (key.isEmpty() ? QByteArray("STATUS") : key) + " of pingpeer-1.0: ";
     QVERIFY2(asked.value("/thread/ping/asked").startsWith(QByteArray(expected + answer.text + " in ")),
              asked.value("/thread/ping/asked").constData());
@@ -221,9 +221,9 @@ void tst_ConfluoThread::tenThousandMessagesFromTwoSenders()
     // The senders find the receiver in the store; starting it only idles.
     const CapsStore store(CapsStore::machineRoot());
     QVERIFY(store.exists() || store.create());
-    QCOMPARE(store.setValue(QStringLiteral("/velmor/confluo/loadrecv-1.0/"), QStringLiteral("ExecutablePath"),
-                            peerPath()),
-             CAPS_OK);
+    QCOMPARE(
+        store.setValue(QStringLiteral("/velmor/confluo/loadrecv-1.0/"), QStringLiteral("ExecutablePath"), peerPath()),
+        CAPS_OK);
 
     const QStringList sending = {QStringLiteral("--send"), QStringLiteral("loadrecv-1.0"), QString::number(perSender)};
     PeerProcess first(QStringList{QStringLiteral("-specifier"), QStringLiteral("loadsend-1.0")} + sending);

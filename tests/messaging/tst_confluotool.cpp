@@ -29,7 +29,10 @@ int tst_ConfluoTool::runTool(const QStringList &arguments, QString *output)
 {
     QProcess tool;
     tool.start(QCoreApplication::applicationDirPath() + QLatin1String("/confluo"), arguments);
-    const auto kill = qScopeGuard([&tool] { tool.kill(); tool.waitForFinished(); });
+    const auto kill = qScopeGuard([&tool] {
+        tool.kill();
+        tool.waitForFinished();
+    });
     if (!tool.waitForFinished(30000))
         return -1;
     *output = QString::fromUtf8(tool.readAllStandardOutput());
@@ -50,9 +53,8 @@ void tst_ConfluoTool::commands_data()
                                     << QStringList{"Confluo Diagnostics\n", "Connector = default"};
     QTest::newRow("send delivered") << QStringList{"send", "--target", "toolpeer-1.0", "hello"} << 0
                                     << QStringList{"\"body\":\"hello\"", "\"type\":\"Processed\""};
-    QTest::newRow("send suppressed launch")
-        << QStringList{"send", "--target", "absent-1.0", "hello"} << 1
-        << QStringList{"\"type\":\"Error\"", "ERROR: LAUNCHING IS SUPPRESSED"};
+    QTest::newRow("send suppressed launch") << QStringList{"send", "--target", "absent-1.0", "hello"} << 1
+                                            << QStringList{"\"type\":\"Error\"", "ERROR: LAUNCHING IS SUPPRESSED"};
     QTest::newRow("status") << QStringList{"status", "toolpeer-1.0"} << 0 << QStringList{};
     QTest::newRow("ping a value") << QStringList{"ping", "toolpeer-1.0", "NOSUCH"} << 0 << QStringList{"UNDEFINED"};
     QTest::newRow("ping not running") << QStringList{"ping", "absent-1.0"} << 1 << QStringList{"ISNOTRUNNING"};
@@ -90,7 +92,10 @@ void tst_ConfluoTool::pingsPairWithPeersOfEitherShape()
     QProcess peer;
     peer.start(QCoreApplication::applicationDirPath() + QLatin1String("/mailslot_peer"),
                {QStringLiteral("shapepeer-1.0#thread"), QStringLiteral("30"), QStringLiteral("--answer-pings"), shape});
-    const auto end = qScopeGuard([&peer] { peer.kill(); peer.waitForFinished(); });
+    const auto end = qScopeGuard([&peer] {
+        peer.kill();
+        peer.waitForFinished();
+    });
     QVERIFY(peer.waitForReadyRead(10000));
     QCOMPARE(peer.readLine().trimmed(), QByteArray("OWN shapepeer-1.0#thread"));
 
@@ -112,7 +117,8 @@ void tst_ConfluoTool::diagnosticsShowPingFigures()
     QCOMPARE(runTool({"diag", "figurepeer-1.0"}, &output), 0);
     // The peer answered the status request, then this one.
     QVERIFY2(output.contains("Ping: 0 asked, 2 answered\n"), qPrintable(output));
-    QVERIFY2(output.contains(QRegularExpression("Last answered = DIAGNOSTICS for interappstream\\S* at \\d\\d:\\d\\d:\\d\\d\n")),
+    QVERIFY2(output.contains(
+                 QRegularExpression("Last answered = DIAGNOSTICS for interappstream\\S* at \\d\\d:\\d\\d:\\d\\d\n")),
              qPrintable(output));
 }
 

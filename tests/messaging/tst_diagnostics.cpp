@@ -10,8 +10,8 @@
 using ScObjects::DiagnosticsNode;
 using ScObjects::DiagnosticsTree;
 using ScObjects::SoString;
-using ScObjects::ConfluoData::MessageGlobals;
 using ScObjects::Confluo::Message;
+using ScObjects::ConfluoData::MessageGlobals;
 namespace MessageDiagnostics = ScObjects::MessageDiagnostics;
 
 namespace {
@@ -44,9 +44,10 @@ private Q_SLOTS:
         tree.addNode("/instances", DiagnosticsTree::Branch, "Instances", "1");
         tree.addNode("/instances/name", DiagnosticsTree::Leaf, "Name", "zavlauncher-9.0\n");
         tree.addNode("/instances/empty", DiagnosticsTree::Leaf, "Empty", "");
-        QCOMPARE(tree.text(), "/instances;1;Instances;1;\n"
-                              "/instances/name;0;Name;zavlauncher-9.0;\n"
-                              "/instances/empty;0;Empty;;\n");
+        QCOMPARE(tree.text(),
+                 "/instances;1;Instances;1;\n"
+                 "/instances/name;0;Name;zavlauncher-9.0;\n"
+                 "/instances/empty;0;Empty;;\n");
     }
 
     void parsing_data()
@@ -57,7 +58,8 @@ private Q_SLOTS:
         const DiagnosticsNode b{"/a/b", false, "B", ""};
         QTest::newRow("two lines") << QByteArray("/a;1;A;1;\n/a/b;0;B;;\n") << QList<DiagnosticsNode>{a, b};
         QTest::newRow("last line unterminated") << QByteArray("/a;1;A;1;\n/a/b;0;B;;") << QList<DiagnosticsNode>{a, b};
-        QTest::newRow("missing separator ends parsing") << QByteArray("/a;1;A;1;\n/a/b;0;B\n/c;0;C;;\n") << QList<DiagnosticsNode>{a};
+        QTest::newRow("missing separator ends parsing")
+            << QByteArray("/a;1;A;1;\n/a/b;0;B\n/c;0;C;;\n") << QList<DiagnosticsNode>{a};
         QTest::newRow("semicolon cuts the value") << QByteArray("/a;1;A;1;2;3;\n") << QList<DiagnosticsNode>{a};
         QTest::newRow("empty") << QByteArray() << QList<DiagnosticsNode>{};
         QTest::newRow("garbage") << QByteArray("\xff\x00;;;", 5) << QList<DiagnosticsNode>{};
@@ -122,12 +124,12 @@ private Q_SLOTS:
         QCOMPARE(node.label, "msg[" + localTime(stamp) + "]");
         QCOMPARE(node.value, "00000042");
         const QList<QPair<QByteArray, QByteArray>> leaves{
-            {"/q/msg42/version", "2.05"},       {"/q/msg42/target", "zaveditor-9.0"},
+            {"/q/msg42/version", "2.05"},           {"/q/msg42/target", "zaveditor-9.0"},
             {"/q/msg42/sender", "zavlauncher-9.0"}, {"/q/msg42/senderid", "localhost:win9"},
-            {"/q/msg42/timeout", "undefined"},  {"/q/msg42/type", "Foo"},
-            {"/q/msg42/request", "undefined"},  {"/q/msg42/timestamp", localTime(stamp)},
-            {"/q/msg42/serialnumber", "42"},    {"/q/msg42/result", "7"},
-            {"/q/msg42/body", "5 bytes"},       {"/q/msg42/body/text", "a"}, // the semicolon cuts it
+            {"/q/msg42/timeout", "undefined"},      {"/q/msg42/type", "Foo"},
+            {"/q/msg42/request", "undefined"},      {"/q/msg42/timestamp", localTime(stamp)},
+            {"/q/msg42/serialnumber", "42"},        {"/q/msg42/result", "7"},
+            {"/q/msg42/body", "5 bytes"},           {"/q/msg42/body/text", "a"}, // the semicolon cuts it
         };
         for (const auto &[path, value] : leaves)
             QCOMPARE(nodes.value(path).value, value);
@@ -191,9 +193,9 @@ private Q_SLOTS:
             pointers.append(&queued[i]);
         }
         DiagnosticsTree tree;
-        MessageDiagnostics::addQueue(tree, "/messages", incoming ? MessageDiagnostics::Queue::Incoming
-                                                                 : MessageDiagnostics::Queue::Outgoing,
-                                     setUp, pointers);
+        MessageDiagnostics::addQueue(
+            tree, "/messages", incoming ? MessageDiagnostics::Queue::Incoming : MessageDiagnostics::Queue::Outgoing,
+            setUp, pointers);
         const QList<DiagnosticsNode> nodes = DiagnosticsTree::parse(tree.text());
         const DiagnosticsNode queue = nodes.first();
         QCOMPARE(queue.path, incoming ? "/messages/in" : "/messages/out");

@@ -6,17 +6,17 @@
 #include "testroot.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QtEndian>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QtEndian>
 
-#include <memory>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -82,7 +82,8 @@ SoString wireText(const QByteArray &target, const QByteArray &sender, const QByt
 
 int openDescriptors()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
 int memoryFile(const QByteArray &content)
@@ -344,7 +345,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<qsizetype>("size");
         QTest::addColumn<int>("error");
-        QTest::newRow("too large") << QByteArray("refusing-1.0") << Mailslot::maxMessageSize + 1 << int(Mailslot::Error::TooLarge);
+        QTest::newRow("too large") << QByteArray("refusing-1.0") << Mailslot::maxMessageSize + 1
+                                   << int(Mailslot::Error::TooLarge);
         QTest::newRow("nobody there") << QByteArray("absent-1.0") << qsizetype(10) << int(Mailslot::Error::NotFound);
     }
 
@@ -403,9 +405,12 @@ private Q_SLOTS:
 
     void namesCarryTheUserIdentityOrTheSharedPrefix()
     {
-        const SoString userId = ScObjects::PerUserIdentity::get(QString::fromLatin1(ScObjects::PerUserIdentity::userIdValue));
-        QCOMPARE(InterAppStream("spec", InterAppStream::PerUserName).mailslotName("x"), "\\\\.\\mailslot\\velmor\\" + userId + "\\x");
-        QCOMPARE(InterAppStream("spec", InterAppStream::SharedName).mailslotName("x"), "\\\\.\\mailslot\\Vantor_Spool_x");
+        const SoString userId
+            = ScObjects::PerUserIdentity::get(QString::fromLatin1(ScObjects::PerUserIdentity::userIdValue));
+        QCOMPARE(InterAppStream("spec", InterAppStream::PerUserName).mailslotName("x"),
+                 "\\\\.\\mailslot\\velmor\\" + userId + "\\x");
+        QCOMPARE(InterAppStream("spec", InterAppStream::SharedName).mailslotName("x"),
+                 "\\\\.\\mailslot\\Vantor_Spool_x");
         // A shared name and a per-user name of the same specifier are two mailslots.
         const InterAppStream shared("both-1.0", InterAppStream::SharedName);
         const InterAppStream perUser("both-1.0", InterAppStream::PerUserName);

@@ -113,12 +113,14 @@ private Q_SLOTS:
         const QByteArray expected = "@CF>Version:2.05\n"
                                     "Target:a\n"
                                     "Sender:b\n"
-                                    "Sender-ID:" + senderId() + "\n"
-                                    "Type:Scriptane\n"
-                                    "Timestamp: 1700000000\n"
-                                    "Serial-Number:0\n"
-                                    "Content-Length:0\n"
-                                    "\n";
+                                    "Sender-ID:"
+            + senderId()
+            + "\n"
+              "Type:Scriptane\n"
+              "Timestamp: 1700000000\n"
+              "Serial-Number:0\n"
+              "Content-Length:0\n"
+              "\n";
         QCOMPARE(wireText(addressed()), expected);
     }
 
@@ -137,20 +139,22 @@ private Q_SLOTS:
         const QByteArray expected = "@CF>Version:2.05\n"
                                     "Target:a\n"
                                     "Sender:b\n"
-                                    "Sender-ID:" + senderId() + "\n"
-                                    "Timeout:30\n"
-                                    "Type:Scriptane\n"
-                                    "Response-Request:ReceivedProcessed\n"
-                                    "X-Two:2\n"
-                                    "X-One:1\n"
-                                    "Timestamp: 1700000000\n"
-                                    "Serial-Number:12\n"
-                                    "Received:1\n"
-                                    "Result:2\n"
-                                    "Error:3\n"
-                                    "Content-Length:6\n"
-                                    "\n"
-                                    "héllo";
+                                    "Sender-ID:"
+            + senderId()
+            + "\n"
+              "Timeout:30\n"
+              "Type:Scriptane\n"
+              "Response-Request:ReceivedProcessed\n"
+              "X-Two:2\n"
+              "X-One:1\n"
+              "Timestamp: 1700000000\n"
+              "Serial-Number:12\n"
+              "Received:1\n"
+              "Result:2\n"
+              "Error:3\n"
+              "Content-Length:6\n"
+              "\n"
+              "héllo";
         QCOMPARE(wireText(message), expected);
     }
 
@@ -332,9 +336,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<qsizetype>("rest");
-        QTest::newRow("header-like lines") << QByteArray("Content-Length:20\n\nTarget:x\n\nType:y\n\nzz") << QByteArray("Target:x\n\nType:y\n\nzz") << qsizetype(39);
-        QTest::newRow("shorter than the rest") << QByteArray("Content-Length:2\n\nabcdef") << QByteArray("ab") << qsizetype(20);
-        QTest::newRow("longer than the rest") << QByteArray("Content-Length:99\n\nabc") << QByteArray("abc") << qsizetype(22);
+        QTest::newRow("header-like lines") << QByteArray("Content-Length:20\n\nTarget:x\n\nType:y\n\nzz")
+                                           << QByteArray("Target:x\n\nType:y\n\nzz") << qsizetype(39);
+        QTest::newRow("shorter than the rest")
+            << QByteArray("Content-Length:2\n\nabcdef") << QByteArray("ab") << qsizetype(20);
+        QTest::newRow("longer than the rest")
+            << QByteArray("Content-Length:99\n\nabc") << QByteArray("abc") << qsizetype(22);
         QTest::newRow("no length") << QByteArray("Target:a\n\nabc") << QByteArray() << qsizetype(10);
         QTest::newRow("no empty line") << QByteArray("Content-Length:3\nTarget:a") << QByteArray() << qsizetype(25);
     }
@@ -354,12 +361,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("lines");
         QTest::addColumn<QByteArray>("type");
         QTest::addColumn<quint32>("serial");
-        QTest::newRow("received, default type") << QByteArray("Type:Scriptane\nReceived:17\n") << QByteArray("Received") << 17u;
-        QTest::newRow("received, custom type") << QByteArray("Type:Foo\nReceived:17\n") << QByteArray("ReceivedFoo") << 17u;
+        QTest::newRow("received, default type")
+            << QByteArray("Type:Scriptane\nReceived:17\n") << QByteArray("Received") << 17u;
+        QTest::newRow("received, custom type")
+            << QByteArray("Type:Foo\nReceived:17\n") << QByteArray("ReceivedFoo") << 17u;
         QTest::newRow("result, custom type") << QByteArray("Type:Foo\nResult:5\n") << QByteArray("ResultFoo") << 5u;
         QTest::newRow("already that type") << QByteArray("Type:Error\nError:3\n") << QByteArray("Error") << 3u;
-        QTest::newRow("all three in order") << QByteArray("Type:Foo\nError:3\nResult:2\nReceived:1\n") << QByteArray("ErrorResultReceivedFoo") << 3u;
-        QTest::newRow("debug keeps them") << QByteArray("Type:debug\nSerial-Number:4\nReceived:17\n") << QByteArray("debug") << 4u;
+        QTest::newRow("all three in order")
+            << QByteArray("Type:Foo\nError:3\nResult:2\nReceived:1\n") << QByteArray("ErrorResultReceivedFoo") << 3u;
+        QTest::newRow("debug keeps them")
+            << QByteArray("Type:debug\nSerial-Number:4\nReceived:17\n") << QByteArray("debug") << 4u;
         QTest::newRow("none") << QByteArray("Type:Foo\nSerial-Number:4\n") << QByteArray("Foo") << 4u;
     }
 

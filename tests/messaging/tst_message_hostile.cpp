@@ -8,8 +8,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-using ScObjects::ConfluoData::MessageGlobals;
 using ScObjects::Confluo::Message;
+using ScObjects::ConfluoData::MessageGlobals;
 
 namespace {
 
@@ -64,18 +64,23 @@ private Q_SLOTS:
         QTest::newRow("line feeds only") << QByteArray("\n\n\n\n") << QByteArray() << 0u;
         QTest::newRow("colon only") << QByteArray(":") << QByteArray() << 0u;
         QTest::newRow("no line feed") << QByteArray("Target:abc") << QByteArray() << 0u;
-        QTest::newRow("huge length") << QByteArray("Content-Length:99999999999999999999\n\nabc") << QByteArray("abc") << 0xFFFFFFFFu;
-        QTest::newRow("largest length") << QByteArray("Content-Length:4294967295\n\nab") << QByteArray("ab") << 0xFFFFFFFFu;
+        QTest::newRow("huge length") << QByteArray("Content-Length:99999999999999999999\n\nabc") << QByteArray("abc")
+                                     << 0xFFFFFFFFu;
+        QTest::newRow("largest length") << QByteArray("Content-Length:4294967295\n\nab") << QByteArray("ab")
+                                        << 0xFFFFFFFFu;
         QTest::newRow("negative length") << QByteArray("Content-Length:-5\n\nabc") << QByteArray() << 0u;
         QTest::newRow("blanks before length") << QByteArray("Content-Length: \t 3\n\nabcd") << QByteArray("abc") << 3u;
         QTest::newRow("junk after length") << QByteArray("Content-Length:3x\n\nabcd") << QByteArray("abc") << 3u;
         QTest::newRow("length without body") << QByteArray("Content-Length:10\n\n") << QByteArray() << 10u;
         QTest::newRow("length, no empty line") << QByteArray("Content-Length:10\n") << QByteArray() << 10u;
         QTest::newRow("missing colon") << QByteArray("Content-Length 3\n\nabc") << QByteArray() << 0u;
-        QTest::newRow("NUL bytes") << QByteArray("Tar\0get:a\nContent-Length:2\n\n\0\0\0", 32) << QByteArray("\0\0", 2) << 2u;
+        QTest::newRow("NUL bytes") << QByteArray("Tar\0get:a\nContent-Length:2\n\n\0\0\0", 32) << QByteArray("\0\0", 2)
+                                   << 2u;
         QTest::newRow("carriage returns") << QByteArray("Content-Length:2\r\n\r\nab") << QByteArray() << 2u;
-        QTest::newRow("escape prefix alone") << QByteArray("@CF>Version:2.05\n@HDR>:x\n@HDR>\n\n") << QByteArray() << 0u;
-        QTest::newRow("empty digest lines") << QByteArray("@CF>MD5:\n@CF>Digest:\n@CF>MD5\nContent-Length:1\n\nx") << QByteArray("x") << 1u;
+        QTest::newRow("escape prefix alone")
+            << QByteArray("@CF>Version:2.05\n@HDR>:x\n@HDR>\n\n") << QByteArray() << 0u;
+        QTest::newRow("empty digest lines")
+            << QByteArray("@CF>MD5:\n@CF>Digest:\n@CF>MD5\nContent-Length:1\n\nx") << QByteArray("x") << 1u;
         QTest::newRow("digest last") << QByteArray("Content-Length:1\n@CF>Digest:AB") << QByteArray() << 1u;
         QTest::newRow("binary") << QByteArray("\xff\xfe\x00\x01:\xff\n\x80\n\n", 10) << QByteArray() << 0u;
         QTest::newRow("long line") << QByteArray(1 << 20, 'x') << QByteArray() << 0u;
@@ -117,17 +122,19 @@ private Q_SLOTS:
             Message message;
             const qsizetype used = message.fromText(prefix);
             QVERIFY2(used >= 0 && used <= length, QByteArray::number(length));
-            QVERIFY2(message.digestStatus == "NODIGEST" || message.digestStatus == "REJECTED", QByteArray::number(length));
+            QVERIFY2(message.digestStatus == "NODIGEST" || message.digestStatus == "REJECTED",
+                     QByteArray::number(length));
             QVERIFY2(readAll(prefix) >= 0, QByteArray::number(length));
         }
     }
 
     void randomBytesAndFragments()
     {
-        static const QByteArray fragments[] = {
-            "\n", ":", "\n\n", "Content-Length:", "Target:", "@CF>Version:", "2.05", "1.0", "@HDR>", "@CF>MD5:",
-            "@CF>Digest:", "Received:", "Result:", "Error:", "Type:", "Timeout:", "Version:", "4294967295", "-1",
-            "99999999999999", "0", "7", " ", "\xff", QByteArray(1, '\0'), "abc", "Sender-ID:"};
+        static const QByteArray fragments[]
+            = {"\n",    ":",        "\n\n",     "Content-Length:",   "Target:",   "@CF>Version:",   "2.05",
+               "1.0",   "@HDR>",    "@CF>MD5:", "@CF>Digest:",       "Received:", "Result:",        "Error:",
+               "Type:", "Timeout:", "Version:", "4294967295",        "-1",        "99999999999999", "0",
+               "7",     " ",        "\xff",     QByteArray(1, '\0'), "abc",       "Sender-ID:"};
         QRandomGenerator random(20240611); // fixed, so that a failure repeats
         for (int round = 0; round < 3000; ++round) {
             QByteArray text;

@@ -12,8 +12,8 @@
 #include <thread>
 
 using ScObjects::SoString;
-using ScObjects::ConfluoData::MessageGlobals;
 using ScObjects::Confluo::Message;
+using ScObjects::ConfluoData::MessageGlobals;
 namespace PerUserIdentity = ScObjects::PerUserIdentity;
 
 namespace {
@@ -157,15 +157,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("sign");
         QTest::addColumn<bool>("verify");
-        QTest::addColumn<QByteArray>("before");  // bytes put in front of the text
-        QTest::addColumn<int>("tamperAt");       // from the end; -1 = untouched
+        QTest::addColumn<QByteArray>("before"); // bytes put in front of the text
+        QTest::addColumn<int>("tamperAt");      // from the end; -1 = untouched
         QTest::addColumn<QByteArray>("status");
         QTest::newRow("valid") << true << true << QByteArray() << -1 << QByteArray("");
         QTest::newRow("body changed") << true << true << QByteArray() << 1 << QByteArray("REJECTED");
         QTest::newRow("header changed") << true << true << QByteArray() << 40 << QByteArray("REJECTED");
-        QTest::newRow("lines before the digest are not signed") << true << true << QByteArray("X-Before:1\n") << -1 << QByteArray("");
-        QTest::newRow("digest line overrides") << true << true << QByteArray("@CF>Digest:00\n") << -1 << QByteArray("REJECTED");
-        QTest::newRow("a second MD5 line does not count") << true << true << QByteArray("@CF>MD5:00\n") << -1 << QByteArray("REJECTED");
+        QTest::newRow("lines before the digest are not signed")
+            << true << true << QByteArray("X-Before:1\n") << -1 << QByteArray("");
+        QTest::newRow("digest line overrides")
+            << true << true << QByteArray("@CF>Digest:00\n") << -1 << QByteArray("REJECTED");
+        QTest::newRow("a second MD5 line does not count")
+            << true << true << QByteArray("@CF>MD5:00\n") << -1 << QByteArray("REJECTED");
         QTest::newRow("no digest") << false << true << QByteArray() << -1 << QByteArray("NODIGEST");
         QTest::newRow("checking off") << true << false << QByteArray() << 1 << QByteArray("NODIGEST");
     }

@@ -62,8 +62,11 @@ void tst_PCDConnector::initTestCase()
     registerRecord("zaveditor-8.0-en_us", {{"ExecutablePath", "/opt/e8/editor"}});
     registerRecord("zaveditor-9.0-en_us", {{"ExecutablePath", "/opt/e9/editor"}, {"DisplayName", "Editor"}});
     registerRecord("zaveditor-9.0-de_de", {{"ExecutablePath", "/opt/e9de/editor"}});
-    registerRecord("zavorganizer-9.0", {{"ExecutablePath", "/opt/o9/bin"}, {"ExecutableBasename", "organizer"},
-                                        {"RedirectTo", "ghost-1.0"}, {"MessageDigest", "1"}});
+    registerRecord("zavorganizer-9.0",
+                   {{"ExecutablePath", "/opt/o9/bin"},
+                    {"ExecutableBasename", "organizer"},
+                    {"RedirectTo", "ghost-1.0"},
+                    {"MessageDigest", "1"}});
     const QString groupDomain = "/velmor/confluo/groups/suite/9.0/";
     QCOMPARE(m_store.setValue(groupDomain, "zaveditor-9.0-en_us", "zaveditor-9.0-en_us"), CAPS_OK);
     QCOMPARE(m_store.setValue(groupDomain, "missing-9.0", "missing-9.0"), CAPS_OK);
@@ -149,8 +152,9 @@ void tst_PCDConnector::launchCommandLine()
     QFETCH(QByteArray, arguments);
     const QString out = m_root.filePath("args.txt");
     QFile::remove(out);
-    const QString app = writeScript("argsapp", "#!/bin/sh\necho \"$@\" > '" + out.toUtf8() + ".tmp' && mv '"
-                                                   + out.toUtf8() + ".tmp' '" + out.toUtf8() + "'\n");
+    const QString app = writeScript("argsapp",
+                                    "#!/bin/sh\necho \"$@\" > '" + out.toUtf8() + ".tmp' && mv '" + out.toUtf8()
+                                        + ".tmp' '" + out.toUtf8() + "'\n");
     registerRecord("argsapp-1.0", {{"ExecutablePath", app}});
     PCDConnector connector;
     connector.refresh();

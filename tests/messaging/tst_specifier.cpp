@@ -18,12 +18,22 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("locale");
         QTest::addColumn<QByteArray>("suffix");
         QTest::addColumn<QByteArray>("composed");
-        QTest::newRow("lower-cased") << QByteArray("ZavEditor-8.0") << QByteArray("zaveditor") << QByteArray() << QByteArray("8.0") << QByteArray() << QByteArray() << QByteArray("zaveditor-8.0");
-        QTest::newRow("locale without version") << QByteArray("app-en_us") << QByteArray("app") << QByteArray() << QByteArray() << QByteArray("en_us") << QByteArray() << QByteArray("app-en_us");
-        QTest::newRow("underscore in the locale") << QByteArray("draviasyncagent-3.0-en_us") << QByteArray("draviasyncagent") << QByteArray() << QByteArray("3.0") << QByteArray("en_us") << QByteArray() << QByteArray("draviasyncagent-3.0-en_us");
-        QTest::newRow("every part") << QByteArray("zavlauncher_2-9.0-de_de#thread") << QByteArray("zavlauncher") << QByteArray("2") << QByteArray("9.0") << QByteArray("de_de") << QByteArray("thread") << QByteArray("zavlauncher_2-9.0-de_de#thread");
-        QTest::newRow("suffix only") << QByteArray("app#x-1") << QByteArray("app") << QByteArray() << QByteArray() << QByteArray() << QByteArray("x-1") << QByteArray("app#x-1");
-        QTest::newRow("instance only") << QByteArray("app_3") << QByteArray("app") << QByteArray("3") << QByteArray() << QByteArray() << QByteArray() << QByteArray("app_3");
+        QTest::newRow("lower-cased") << QByteArray("ZavEditor-8.0") << QByteArray("zaveditor") << QByteArray()
+                                     << QByteArray("8.0") << QByteArray() << QByteArray()
+                                     << QByteArray("zaveditor-8.0");
+        QTest::newRow("locale without version")
+            << QByteArray("app-en_us") << QByteArray("app") << QByteArray() << QByteArray() << QByteArray("en_us")
+            << QByteArray() << QByteArray("app-en_us");
+        QTest::newRow("underscore in the locale")
+            << QByteArray("draviasyncagent-3.0-en_us") << QByteArray("draviasyncagent") << QByteArray()
+            << QByteArray("3.0") << QByteArray("en_us") << QByteArray() << QByteArray("draviasyncagent-3.0-en_us");
+        QTest::newRow("every part") << QByteArray("zavlauncher_2-9.0-de_de#thread") << QByteArray("zavlauncher")
+                                    << QByteArray("2") << QByteArray("9.0") << QByteArray("de_de")
+                                    << QByteArray("thread") << QByteArray("zavlauncher_2-9.0-de_de#thread");
+        QTest::newRow("suffix only") << QByteArray("app#x-1") << QByteArray("app") << QByteArray() << QByteArray()
+                                     << QByteArray() << QByteArray("x-1") << QByteArray("app#x-1");
+        QTest::newRow("instance only") << QByteArray("app_3") << QByteArray("app") << QByteArray("3") << QByteArray()
+                                       << QByteArray() << QByteArray() << QByteArray("app_3");
     }
 
     void parts()

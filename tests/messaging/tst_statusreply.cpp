@@ -5,11 +5,11 @@
 #include <QTest>
 
 using ScObjects::SoString;
-using ScObjects::ConfluoData::MessageGlobals;
 using ScObjects::Confluo::Header;
 using ScObjects::Confluo::Message;
 using ScObjects::Confluo::SerialCounter;
 using ScObjects::Confluo::StatusReplyContent;
+using ScObjects::ConfluoData::MessageGlobals;
 
 class tst_StatusReply : public QObject
 {
@@ -28,16 +28,36 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("replySerial");
         QTest::addColumn<QByteArray>("replySender");
 
-        QTest::newRow("received") << QByteArray("Received") << QByteArray("Received") << QByteArray("2.05") << QByteArray("Scriptane") << QByteArray("editor") << true << QByteArray("Received") << 42u << QByteArray("editor");
-        QTest::newRow("not asked for") << QByteArray("Received") << QByteArray("Result Error") << QByteArray("2.05") << QByteArray("Scriptane") << QByteArray("editor") << false << QByteArray() << 0u << QByteArray();
-        QTest::newRow("nothing asked") << QByteArray("Processed") << QByteArray() << QByteArray("2.05") << QByteArray("Scriptane") << QByteArray("editor") << false << QByteArray() << 0u << QByteArray();
-        QTest::newRow("words run together") << QByteArray("Processed") << QByteArray("ReceivedProcessed") << QByteArray("2.05") << QByteArray("Scriptane") << QByteArray("editor") << true << QByteArray("Processed") << 42u << QByteArray("editor");
-        QTest::newRow("custom type appended") << QByteArray("Result") << QByteArray("Result") << QByteArray("2.05") << QByteArray("Foo") << QByteArray("editor") << true << QByteArray("ResultFoo") << 42u << QByteArray("editor");
-        QTest::newRow("timeout") << QByteArray("Timeout") << QByteArray("Timeout") << QByteArray("1.0") << QByteArray("Debug") << QByteArray("editor") << true << QByteArray("Timeout") << 42u << QByteArray("editor");
-        QTest::newRow("error") << QByteArray("Error") << QByteArray("Error") << QByteArray("2.05") << QByteArray("Scriptane") << QByteArray("editor") << true << QByteArray("Error") << 42u << QByteArray("editor");
-        QTest::newRow("no version: type kept, fresh number") << QByteArray("Error") << QByteArray("Error") << QByteArray() << QByteArray("Foo") << QByteArray("editor") << true << QByteArray("Foo") << 500u << QByteArray("editor");
-        QTest::newRow("no target: own specifier") << QByteArray("Received") << QByteArray("Received") << QByteArray("2.05") << QByteArray("Scriptane") << QByteArray() << true << QByteArray("Received") << 42u << QByteArray("me");
-        QTest::newRow("not a status word") << QByteArray("Launched") << QByteArray("Launched") << QByteArray("2.05") << QByteArray("Scriptane") << QByteArray("editor") << false << QByteArray() << 0u << QByteArray();
+        QTest::newRow("received") << QByteArray("Received") << QByteArray("Received") << QByteArray("2.05")
+                                  << QByteArray("Scriptane") << QByteArray("editor") << true << QByteArray("Received")
+                                  << 42u << QByteArray("editor");
+        QTest::newRow("not asked for") << QByteArray("Received") << QByteArray("Result Error") << QByteArray("2.05")
+                                       << QByteArray("Scriptane") << QByteArray("editor") << false << QByteArray() << 0u
+                                       << QByteArray();
+        QTest::newRow("nothing asked") << QByteArray("Processed") << QByteArray() << QByteArray("2.05")
+                                       << QByteArray("Scriptane") << QByteArray("editor") << false << QByteArray() << 0u
+                                       << QByteArray();
+        QTest::newRow("words run together") << QByteArray("Processed") << QByteArray("ReceivedProcessed")
+                                            << QByteArray("2.05") << QByteArray("Scriptane") << QByteArray("editor")
+                                            << true << QByteArray("Processed") << 42u << QByteArray("editor");
+        QTest::newRow("custom type appended")
+            << QByteArray("Result") << QByteArray("Result") << QByteArray("2.05") << QByteArray("Foo")
+            << QByteArray("editor") << true << QByteArray("ResultFoo") << 42u << QByteArray("editor");
+        QTest::newRow("timeout") << QByteArray("Timeout") << QByteArray("Timeout") << QByteArray("1.0")
+                                 << QByteArray("Debug") << QByteArray("editor") << true << QByteArray("Timeout") << 42u
+                                 << QByteArray("editor");
+        QTest::newRow("error") << QByteArray("Error") << QByteArray("Error") << QByteArray("2.05")
+                               << QByteArray("Scriptane") << QByteArray("editor") << true << QByteArray("Error") << 42u
+                               << QByteArray("editor");
+        QTest::newRow("no version: type kept, fresh number")
+            << QByteArray("Error") << QByteArray("Error") << QByteArray() << QByteArray("Foo") << QByteArray("editor")
+            << true << QByteArray("Foo") << 500u << QByteArray("editor");
+        QTest::newRow("no target: own specifier")
+            << QByteArray("Received") << QByteArray("Received") << QByteArray("2.05") << QByteArray("Scriptane")
+            << QByteArray() << true << QByteArray("Received") << 42u << QByteArray("me");
+        QTest::newRow("not a status word")
+            << QByteArray("Launched") << QByteArray("Launched") << QByteArray("2.05") << QByteArray("Scriptane")
+            << QByteArray("editor") << false << QByteArray() << 0u << QByteArray();
     }
 
     void replies()
@@ -64,7 +84,8 @@ private Q_SLOTS:
         answered.setHeader("X-Keep", "1");
         SerialCounter counter(500);
 
-        const auto reply = ScObjects::Confluo::makeStatusReply(answered, status, StatusReplyContent{"text", 59}, "me", counter);
+        const auto reply
+            = ScObjects::Confluo::makeStatusReply(answered, status, StatusReplyContent{"text", 59}, "me", counter);
         QCOMPARE(bool(reply), replied);
         if (!reply)
             return;

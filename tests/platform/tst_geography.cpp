@@ -76,7 +76,7 @@ void tst_Geography::coversEveryCurrentRegion()
     // ICU lists the region codes in current use: every one must be a
     // nation, and no nation may carry a retired code. Three of ICU's codes
     // are reserved for parts of other nations and have no location of their own.
-    const QSet<QString> partsOfNations = { "DG", "EA", "IC" };
+    const QSet<QString> partsOfNations = {"DG", "EA", "IC"};
     QSet<QString> current;
     for (const char *const *code = uloc_getISOCountries(); *code; ++code) {
         const QString region = QString::fromLatin1(*code);

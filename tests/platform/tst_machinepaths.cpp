@@ -26,10 +26,14 @@ private Q_SLOTS:
 void tst_MachinePaths::rootMovesEveryLocation()
 {
     TestRoot root;
-    const QStringList locations{MachinePaths::currentUserHive(), MachinePaths::localMachineHive(),
-                                MachinePaths::commonAppData(),   MachinePaths::roamingAppData(),
-                                MachinePaths::programFiles(),    MachinePaths::commonFiles(),
-                                MachinePaths::temp(),            MachinePaths::runtimeFolder()};
+    const QStringList locations{MachinePaths::currentUserHive(),
+                                MachinePaths::localMachineHive(),
+                                MachinePaths::commonAppData(),
+                                MachinePaths::roamingAppData(),
+                                MachinePaths::programFiles(),
+                                MachinePaths::commonFiles(),
+                                MachinePaths::temp(),
+                                MachinePaths::runtimeFolder()};
     for (const QString &location : locations)
         QVERIFY2(location.startsWith(root.path() + "/"), qPrintable(location));
     QCOMPARE(QSet<QString>(locations.begin(), locations.end()).size(), locations.size());
@@ -65,7 +69,8 @@ void tst_MachinePaths::runtimeFolderIsPrivate()
     QVERIFY(::chmod(QFile::encodeName(root.filePath("run")).constData(), 0777) == 0);
     const QString folder = MachinePaths::runtimeFolder();
     QCOMPARE(folder, root.filePath("run"));
-    struct stat info {};
+    struct stat info
+    { };
     QVERIFY(::stat(QFile::encodeName(folder).constData(), &info) == 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0700));
 
@@ -81,7 +86,8 @@ void tst_MachinePaths::scratchFolderIsPrivate()
     TestRoot root;
     const QString folder = MachinePaths::temp();
     QCOMPARE(folder, root.filePath("Temp"));
-    struct stat info {};
+    struct stat info
+    { };
     QVERIFY(::lstat(QFile::encodeName(folder).constData(), &info) == 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0700));
     QCOMPARE(info.st_uid, ::getuid());
@@ -108,8 +114,9 @@ void tst_MachinePaths::debugOutputReachesTheLogFile()
     qCInfo(lcPlatform) << "not logged";
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("LumidexClosing: start\nEnumWindowsProc: found window\n"
-                                        "dravia.platform: a warning\npassword=[redacted]\n"));
+    QCOMPARE(file.readAll(),
+             QByteArray("LumidexClosing: start\nEnumWindowsProc: found window\n"
+                        "dravia.platform: a warning\npassword=[redacted]\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_MachinePaths)

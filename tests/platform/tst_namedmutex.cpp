@@ -54,7 +54,10 @@ void tst_NamedMutex::ownershipIsPerProcess()
 void tst_NamedMutex::anotherOwnerBlocksUntilItDies()
 {
     QProcess holder;
-    auto kill = qScopeGuard([&] { holder.kill(); holder.waitForFinished(); });
+    auto kill = qScopeGuard([&] {
+        holder.kill();
+        holder.waitForFinished();
+    });
     QVERIFY(startHolder(holder, m_name));
 
     NamedMutex mutex(m_name, NamedMutex::TryToOwn);
@@ -69,7 +72,10 @@ void tst_NamedMutex::anotherOwnerBlocksUntilItDies()
 
     // And now this process keeps others out.
     QProcess other;
-    auto killOther = qScopeGuard([&] { other.kill(); other.waitForFinished(); });
+    auto killOther = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished();
+    });
     other.start(PLATFORM_HELPER, {"hold-mutex", m_name});
     QVERIFY(other.waitForReadyRead(10000));
     QCOMPARE(other.readLine().trimmed(), QByteArray("busy"));
@@ -84,7 +90,10 @@ void tst_NamedMutex::unlockLetsOthersIn()
         QVERIFY(!mutex.isOwned());
     }
     QProcess holder;
-    auto kill = qScopeGuard([&] { holder.kill(); holder.waitForFinished(); });
+    auto kill = qScopeGuard([&] {
+        holder.kill();
+        holder.waitForFinished();
+    });
     QVERIFY(startHolder(holder, m_name));
 }
 

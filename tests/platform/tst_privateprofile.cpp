@@ -46,16 +46,32 @@ void tst_PrivateProfile::reads_data()
     QTest::addColumn<QString>("expected");
     const QByteArray ini = "[ZAVInformation]\r\nLauncherLaunchCount=5\r\nCountry = 244 \r\n"
                            "Quoted=\"a b\"\r\nEscaped=C:\\new\\n\r\n[Other]\r\nLauncherLaunchCount=9\r\n";
-    QTest::newRow("plain") << ini << "ZAVInformation" << "LauncherLaunchCount" << "5";
-    QTest::newRow("names ignore case") << ini << "zavinformation" << "LAUNCHERLAUNCHCOUNT" << "5";
-    QTest::newRow("blanks trimmed") << ini << "ZAVInformation" << "Country" << "244";
-    QTest::newRow("quotes removed") << ini << "ZAVInformation" << "Quoted" << "a b";
-    QTest::newRow("nothing unescaped") << ini << "ZAVInformation" << "Escaped" << "C:\\new\\n";
-    QTest::newRow("other section") << ini << "Other" << "LauncherLaunchCount" << "9";
-    QTest::newRow("missing key gives default") << ini << "Other" << "Country" << "default";
-    QTest::newRow("missing section gives default") << ini << "Nope" << "Country" << "default";
-    QTest::newRow("read is cut to 1023 characters")
-        << QByteArray("[s]\nk=" + QByteArray(2000, 'x') + "\n") << "s" << "k" << QString(1023, 'x');
+    QTest::newRow("plain") << ini << "ZAVInformation"
+                           << "LauncherLaunchCount"
+                           << "5";
+    QTest::newRow("names ignore case") << ini << "zavinformation"
+                                       << "LAUNCHERLAUNCHCOUNT"
+                                       << "5";
+    QTest::newRow("blanks trimmed") << ini << "ZAVInformation"
+                                    << "Country"
+                                    << "244";
+    QTest::newRow("quotes removed") << ini << "ZAVInformation"
+                                    << "Quoted"
+                                    << "a b";
+    QTest::newRow("nothing unescaped") << ini << "ZAVInformation"
+                                       << "Escaped"
+                                       << "C:\\new\\n";
+    QTest::newRow("other section") << ini << "Other"
+                                   << "LauncherLaunchCount"
+                                   << "9";
+    QTest::newRow("missing key gives default") << ini << "Other"
+                                               << "Country"
+                                               << "default";
+    QTest::newRow("missing section gives default") << ini << "Nope"
+                                                   << "Country"
+                                                   << "default";
+    QTest::newRow("read is cut to 1023 characters") << QByteArray("[s]\nk=" + QByteArray(2000, 'x') + "\n") << "s"
+                                                    << "k" << QString(1023, 'x');
 }
 
 void tst_PrivateProfile::reads()

@@ -58,8 +58,10 @@ QString tst_Process::readWhenWritten(const QString &path)
 void tst_Process::startsDetachedInItsFolder()
 {
     const QString out = m_root->filePath("out.txt");
-    const QString script = writeScript("child.sh", "pwd > \"$1\"; echo \"$DRAVIA_START_BACKGROUND\" >> \"$1\"; sleep 30\n");
-    StartedProcess child = Process::startDetached({.program = script, .arguments = {out}, .workingFolder = m_root->path(), .background = true, .hidden = true});
+    const QString script
+        = writeScript("child.sh", "pwd > \"$1\"; echo \"$DRAVIA_START_BACKGROUND\" >> \"$1\"; sleep 30\n");
+    StartedProcess child = Process::startDetached(
+        {.program = script, .arguments = {out}, .workingFolder = m_root->path(), .background = true, .hidden = true});
     QVERIFY(child.isValid());
     QVERIFY(child.startTime > 0);
     QCOMPARE(readWhenWritten(out), m_root->path() + "\n1");

@@ -75,13 +75,13 @@ void tst_RegistryHive::readsExportedText()
 {
     // As a registry editor writes it: UTF-16 with a byte-order mark, CR LF,
     // wrapped hex data and comments.
-    const QString text = QStringLiteral(
-        "Windows Registry Editor Version 5.00\r\n\r\n"
-        "; a comment\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Velmor\\Dravia Organizer\\9.0\\Common\\settings]\r\n"
-        "\"STARTUP_APP\"=dword:00000001\r\n"
-        "\"Blob\"=hex:01,02,\\\r\n  03,04\r\n"
-        "@=\"the default\"\r\n");
+    const QString text
+        = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                         "; a comment\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Velmor\\Dravia Organizer\\9.0\\Common\\settings]\r\n"
+                         "\"STARTUP_APP\"=dword:00000001\r\n"
+                         "\"Blob\"=hex:01,02,\\\r\n  03,04\r\n"
+                         "@=\"the default\"\r\n");
     QByteArray bytes("\xFF\xFE");
     bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
 

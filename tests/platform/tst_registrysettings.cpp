@@ -55,8 +55,8 @@ void tst_RegistrySettings::valuesMapToRegistryTypes_data()
     QTest::newRow("string") << QVariant("text") << RegistryValue::fromString("v", "text") << QVariant("text");
     QTest::newRow("bytes") << QVariant(QByteArray("\x01\x02", 2)) << RegistryValue{"v", RegBinary, "\x01\x02"}
                            << QVariant(QByteArray("\x01\x02", 2));
-    QTest::newRow("string list") << QVariant(QStringList{"a", "b"})
-                                 << RegistryValue::fromMultiString("v", {"a", "b"}) << QVariant(QStringList{"a", "b"});
+    QTest::newRow("string list") << QVariant(QStringList{"a", "b"}) << RegistryValue::fromMultiString("v", {"a", "b"})
+                                 << QVariant(QStringList{"a", "b"});
     QTest::newRow("bool") << QVariant(true) << RegistryValue::fromString("v", "true") << QVariant("true");
 }
 
@@ -82,7 +82,8 @@ void tst_RegistrySettings::valuesMapToRegistryTypes()
 void tst_RegistrySettings::defaultNamesTheUnnamedValue()
 {
     RegistryKey key;
-    QCOMPARE(RegistryKey::create(Hive::LocalMachine, "Software\\Velmor\\InstallPath", KeyWrite, &key), long(RegSuccess));
+    QCOMPARE(RegistryKey::create(Hive::LocalMachine, "Software\\Velmor\\InstallPath", KeyWrite, &key),
+             long(RegSuccess));
     const QByteArray folder = utf16Data("/opt/velmor");
     QCOMPARE(key.setValue("", RegSz, folder.constData(), uint32_t(folder.size())), long(RegSuccess));
 
@@ -189,7 +190,8 @@ void tst_RegistrySettings::readOnlyHiveFailsQuietly()
 void tst_RegistrySettings::malformedHiveIsReadButNotReplaced()
 {
     const QString path = hiveFile(Hive::CurrentUser);
-    const QByteArray damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"ok\"=\"yes\"\n\"bad\"=nonsense\n";
+    const QByteArray damaged
+        = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"ok\"=\"yes\"\n\"bad\"=nonsense\n";
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));

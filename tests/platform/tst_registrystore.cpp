@@ -103,7 +103,12 @@ void tst_RegistryStore::concurrentWritersLoseNothing()
     QFETCH(QString, mode);
     const int count = 200;
     QProcess first, second;
-    auto killAll = qScopeGuard([&] { first.kill(); second.kill(); first.waitForFinished(); second.waitForFinished(); });
+    auto killAll = qScopeGuard([&] {
+        first.kill();
+        second.kill();
+        first.waitForFinished();
+        second.waitForFinished();
+    });
     first.start(PLATFORM_HELPER, {mode, "first", QString::number(count)});
     second.start(PLATFORM_HELPER, {mode, "second", QString::number(count)});
     QVERIFY(first.waitForFinished(120000) && second.waitForFinished(120000));
@@ -125,7 +130,10 @@ void tst_RegistryStore::writerKilledMidWriteLeavesReadableHive()
 {
     for (int round = 0; round < 5; ++round) {
         QProcess writer;
-        auto kill = qScopeGuard([&] { writer.kill(); writer.waitForFinished(); });
+        auto kill = qScopeGuard([&] {
+            writer.kill();
+            writer.waitForFinished();
+        });
         writer.start(PLATFORM_HELPER, {"write-forever"});
         QVERIFY(writer.waitForReadyRead(10000));
         QTest::qWait(50 + QRandomGenerator::global()->bounded(200));
@@ -167,7 +175,8 @@ void tst_RegistryStore::readOnlyHiveFailsWritesQuietly()
 void tst_RegistryStore::malformedHiveIsNeverOverwritten()
 {
     const QString path = hiveFile(Hive::CurrentUser);
-    const QByteArray damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"ok\"=dword:00000001\n\"bad\"=nonsense\n";
+    const QByteArray damaged
+        = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"ok\"=dword:00000001\n\"bad\"=nonsense\n";
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));

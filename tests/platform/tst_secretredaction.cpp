@@ -13,14 +13,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("element") << QByteArray("<result><ticket_vector>AB\nCD</ticket_vector><user_name>pat</user_name>")
-                                 << QByteArray("<result><ticket_vector>[redacted]</ticket_vector><user_name>pat</user_name>");
+        QTest::newRow("element")
+            << QByteArray("<result><ticket_vector>AB\nCD</ticket_vector><user_name>pat</user_name>")
+            << QByteArray("<result><ticket_vector>[redacted]</ticket_vector><user_name>pat</user_name>");
         QTest::newRow("escaped document in a trace")
-            << QByteArray("<string>&lt;session_id&gt;s3cr3t&lt;/session_id&gt;&lt;signin&gt;success&lt;/signin&gt;</string>")
-            << QByteArray("<string>&lt;session_id&gt;[redacted]&lt;/session_id&gt;&lt;signin&gt;success&lt;/signin&gt;</string>");
-        QTest::newRow("escaped, several lines")
-            << QByteArray("&lt;ticket_vector&gt;a\nb\nc&lt;/ticket_vector&gt;")
-            << QByteArray("&lt;ticket_vector&gt;[redacted]&lt;/ticket_vector&gt;");
+            << QByteArray(
+                   "<string>&lt;session_id&gt;s3cr3t&lt;/session_id&gt;&lt;signin&gt;success&lt;/signin&gt;</string>")
+            << QByteArray("<string>&lt;session_id&gt;[redacted]&lt;/session_id&gt;&lt;signin&gt;success&lt;/"
+                          "signin&gt;</string>");
+        QTest::newRow("escaped, several lines") << QByteArray("&lt;ticket_vector&gt;a\nb\nc&lt;/ticket_vector&gt;")
+                                                << QByteArray("&lt;ticket_vector&gt;[redacted]&lt;/ticket_vector&gt;");
         QTest::newRow("form fields") << QByteArray("user_name=pat&password=letmein&remember=1")
                                      << QByteArray("user_name=pat&password=[redacted]&remember=1");
         QTest::newRow("quoted") << QByteArray("Password=\"a b\" token='x y'")
@@ -33,10 +35,10 @@ private Q_SLOTS:
                                      << QByteArray("{\"session_id\": [redacted], \"n\": 1}");
         QTest::newRow("escaped json") << QByteArray("&quot;token&quot;: &quot;abc&quot;, &quot;u&quot;")
                                       << QByteArray("&quot;token&quot;: &quot;[redacted]&quot;, &quot;u&quot;");
-        QTest::newRow("escaped attribute") << QByteArray("ticket=&quot;a b&quot; x")
-                                           << QByteArray("ticket=&quot;[redacted]&quot; x");
-        QTest::newRow("other bytes kept") << QByteArray("\xe9\xff password=x \xc3\xa9")
-                                          << QByteArray("\xe9\xff password=[redacted] \xc3\xa9");
+        QTest::newRow("escaped attribute")
+            << QByteArray("ticket=&quot;a b&quot; x") << QByteArray("ticket=&quot;[redacted]&quot; x");
+        QTest::newRow("other bytes kept")
+            << QByteArray("\xe9\xff password=x \xc3\xa9") << QByteArray("\xe9\xff password=[redacted] \xc3\xa9");
         QTest::newRow("nothing secret") << QByteArray("WelcomeScreen: launched, the session begins\n")
                                         << QByteArray("WelcomeScreen: launched, the session begins\n");
         QTest::newRow("not UTF-8") << QByteArray("\xff\xfe plain") << QByteArray("\xff\xfe plain");

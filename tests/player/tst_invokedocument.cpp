@@ -26,17 +26,16 @@ void tst_InvokeDocument::writesValues_data()
     QTest::newRow("double") << QVariant(2.5) << "<number>2.5</number>";
     QTest::newRow("string") << QVariant(QStringLiteral("a<b")) << "<string><![CDATA[a<b]]></string>";
     QTest::newRow("byte array") << QVariant(QByteArray("x")) << "<string><![CDATA[x]]></string>";
-    QTest::newRow("cdata marker first")
-        << QVariant(QStringLiteral("[CDATA[x")) << "<string><![CDATA[[CDATA[x]]></string>";
-    QTest::newRow("cdata marker later")
-        << QVariant(QStringLiteral("a[CDATA[x")) << "<string>a[CDATA[x</string>";
+    QTest::newRow("cdata marker first") << QVariant(QStringLiteral("[CDATA[x"))
+                                        << "<string><![CDATA[[CDATA[x]]></string>";
+    QTest::newRow("cdata marker later") << QVariant(QStringLiteral("a[CDATA[x")) << "<string>a[CDATA[x</string>";
     QTest::newRow("marker later with markup")
         << QVariant(QStringLiteral("a[CDATA[<&]]>")) << "<string>a[CDATA[&lt;&amp;]]&gt;</string>";
-    QTest::newRow("section end inside")
-        << QVariant(QStringLiteral("a]]>b")) << "<string><![CDATA[a]]]]><![CDATA[>b]]></string>";
+    QTest::newRow("section end inside") << QVariant(QStringLiteral("a]]>b"))
+                                        << "<string><![CDATA[a]]]]><![CDATA[>b]]></string>";
     QTest::newRow("unsigned") << QVariant(7u) << "";
     QTest::newRow("64-bit") << QVariant(qint64(7)) << "";
-    QTest::newRow("list") << QVariant(QVariantList { 1 }) << "";
+    QTest::newRow("list") << QVariant(QVariantList{1}) << "";
     QTest::newRow("invalid") << QVariant() << "";
 }
 
@@ -50,15 +49,14 @@ void tst_InvokeDocument::writesValues()
 void tst_InvokeDocument::writesRequests()
 {
     QCOMPARE(InvokeDocument::request("WSHostSetEditorLaunching", nullptr),
-        QStringLiteral("<invoke name=\"WSHostSetEditorLaunching\" returntype=\"javascript\">"
-                       "<arguments></arguments></invoke>"));
-    const QList<QVariant> args { true, 3, QStringLiteral("s") };
+             QStringLiteral("<invoke name=\"WSHostSetEditorLaunching\" returntype=\"javascript\">"
+                            "<arguments></arguments></invoke>"));
+    const QList<QVariant> args{true, 3, QStringLiteral("s")};
     QCOMPARE(InvokeDocument::request("f", &args),
-        QStringLiteral("<invoke name=\"f\" returntype=\"javascript\"><arguments><true/><number>3</number>"
-                       "<string><![CDATA[s]]></string></arguments></invoke>"));
+             QStringLiteral("<invoke name=\"f\" returntype=\"javascript\"><arguments><true/><number>3</number>"
+                            "<string><![CDATA[s]]></string></arguments></invoke>"));
     QCOMPARE(InvokeDocument::request("a\"b", nullptr),
-        QStringLiteral(
-            "<invoke name=\"a&quot;b\" returntype=\"javascript\"><arguments></arguments></invoke>"));
+             QStringLiteral("<invoke name=\"a&quot;b\" returntype=\"javascript\"><arguments></arguments></invoke>"));
 }
 
 // Whatever the string, the document stays well-formed and a movie reads

@@ -73,14 +73,14 @@ void tst_KinemoCallRegistry::callsSlotWithConvertedArguments_data()
     QTest::addColumn<QByteArray>("arguments");
     QTest::addColumn<QStringList>("calls");
     QTest::newRow("matching") << QByteArray("<number>3</number><number>2.5</number><string>a</string><true/>")
-                              << QStringList { "typed 3 2.5 a 1" };
-    QTest::newRow("null skipped") << QByteArray(
-        "<number>3</number><null/><number>2.5</number><string>a</string>"
-        "<false/>") << QStringList { "typed 3 2.5 a 0" };
-    QTest::newRow("wrong types not called") << QByteArray(
-        "<number>3</number><number>2</number><string>a</string>"
-        "<true/>") << QStringList {};
-    QTest::newRow("too few not called") << QByteArray("<number>3</number>") << QStringList {};
+                              << QStringList{"typed 3 2.5 a 1"};
+    QTest::newRow("null skipped") << QByteArray("<number>3</number><null/><number>2.5</number><string>a</string>"
+                                                "<false/>")
+                                  << QStringList{"typed 3 2.5 a 0"};
+    QTest::newRow("wrong types not called") << QByteArray("<number>3</number><number>2</number><string>a</string>"
+                                                          "<true/>")
+                                            << QStringList{};
+    QTest::newRow("too few not called") << QByteArray("<number>3</number>") << QStringList{};
 }
 
 void tst_KinemoCallRegistry::callsSlotWithConvertedArguments()
@@ -90,9 +90,8 @@ void tst_KinemoCallRegistry::callsSlotWithConvertedArguments()
     m_player->registerCallback("X", m_receiver.get(), "slotTyped", QVariant());
     if (calls.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No such method"));
-    QCOMPARE(callApp("<invoke name=\"X\" returntype=\"javascript\"><arguments>" + arguments
-                 + "</arguments></invoke>"),
-        QByteArray());
+    QCOMPARE(callApp("<invoke name=\"X\" returntype=\"javascript\"><arguments>" + arguments + "</arguments></invoke>"),
+             QByteArray());
     QCOMPARE(m_receiver->calls, calls);
 }
 
@@ -100,13 +99,12 @@ void tst_KinemoCallRegistry::lastRegisteredIsFoundFirst()
 {
     m_player->registerCallback("go", m_receiver.get(), "slotFirst", QVariant());
     m_player->registerCallback("go", m_receiver.get(), "slotSecond", QVariant());
-    m_player->registerCallback(
-        "go", m_receiver.get(), "slotFirst", QVariant()); // already there: no new entry
+    m_player->registerCallback("go", m_receiver.get(), "slotFirst", QVariant()); // already there: no new entry
     callApp("<invoke name=\"go\"><arguments/></invoke>");
     m_player->unregisterCallback("go", m_receiver.get(), "slotSecond");
     callApp("<invoke name=\"go\"><arguments/></invoke>");
     callApp("<invoke name=\"Go\"><arguments/></invoke>");
-    QCOMPARE(m_receiver->calls, (QStringList { "second", "first" }));
+    QCOMPARE(m_receiver->calls, (QStringList{"second", "first"}));
 }
 
 void tst_KinemoCallRegistry::slotMayUnregisterItself()
@@ -115,10 +113,10 @@ void tst_KinemoCallRegistry::slotMayUnregisterItself()
     callApp("<invoke name=\"once\"><arguments/></invoke>");
     QCOMPARE(m_player->callDepth(), 0);
     callApp("<invoke name=\"once\"><arguments/></invoke>");
-    QCOMPARE(m_receiver->calls, QStringList { "once" });
+    QCOMPARE(m_receiver->calls, QStringList{"once"});
     m_player->registerCallback("once", m_receiver.get(), "slotOnce", QVariant());
     callApp("<invoke name=\"once\"><arguments/></invoke>");
-    QCOMPARE(m_receiver->calls, (QStringList { "once", "once" }));
+    QCOMPARE(m_receiver->calls, (QStringList{"once", "once"}));
 }
 
 void tst_KinemoCallRegistry::returnsSlotResult_data()
@@ -127,8 +125,7 @@ void tst_KinemoCallRegistry::returnsSlotResult_data()
     QTest::addColumn<QVariant>("prototype");
     QTest::addColumn<QByteArray>("answer");
     QTest::newRow("int") << "slotCount" << QVariant(0) << QByteArray("<number>42</number>");
-    QTest::newRow("string") << "slotText" << QVariant(QString())
-                            << QByteArray("<string><![CDATA[a<b]]></string>");
+    QTest::newRow("string") << "slotText" << QVariant(QString()) << QByteArray("<string><![CDATA[a<b]]></string>");
     QTest::newRow("no prototype") << "slotText" << QVariant() << QByteArray();
 }
 
@@ -149,7 +146,7 @@ void tst_KinemoCallRegistry::forgetsDeletedReceivers()
     m_player->registerCallback("go", other.get(), "slotSecond", QVariant());
     other.reset();
     callApp("<invoke name=\"go\"><arguments/></invoke>");
-    QCOMPARE(m_receiver->calls, QStringList { "first" });
+    QCOMPARE(m_receiver->calls, QStringList{"first"});
 }
 
 QTEST_MAIN(tst_KinemoCallRegistry)

@@ -73,7 +73,7 @@ void tst_KinemoPlayer::loadsRuntimeOnceAndRetriesUntilInitialised()
         QVERIFY(!failing.hasPlayer());
     }
     QVERIFY(fake.library.load());
-    QCOMPARE(fake.calls(), QStringList { "initialize" });
+    QCOMPARE(fake.calls(), QStringList{"initialize"});
     fake.calls().clear();
     qunsetenv("FAKE_RUNTIME_FAIL");
 
@@ -81,8 +81,7 @@ void tst_KinemoPlayer::loadsRuntimeOnceAndRetriesUntilInitialised()
     QtKinemoPlayer second;
     QVERIFY(first.hasPlayer() && second.hasPlayer());
     QCOMPARE(fake.calls(),
-        (QStringList {
-            "initialize", "startup", "register", "bind", "mode 3", "register", "bind", "mode 3" }));
+             (QStringList{"initialize", "startup", "register", "bind", "mode 3", "register", "bind", "mode 3"}));
     QCOMPARE(first.setPlayerMode(3), 0);
 }
 
@@ -91,11 +90,11 @@ void tst_KinemoPlayer::hostServicesAnswerForMissingPlayers_data()
     QTest::addColumn<int>("entry");
     QTest::addColumn<int>("nullRecord");
     QTest::addColumn<int>("noOwner");
-    for (int entry : { 3, 4, 5, 6, 7, 8, 11, 12, 23 })
+    for (int entry : {3, 4, 5, 6, 7, 8, 11, 12, 23})
         QTest::addRow("entry %d", entry) << entry << 2 << 4;
     for (int entry = 14; entry <= 20; ++entry)
         QTest::addRow("unsupported %d", entry) << entry << 2 << 4;
-    for (int entry : { 9, 10, 13, 21, 24, 25 })
+    for (int entry : {9, 10, 13, 21, 24, 25})
         QTest::addRow("query %d", entry) << entry << 0 << 0;
 }
 
@@ -110,7 +109,7 @@ void tst_KinemoPlayer::hostServicesAnswerForMissingPlayers()
     // are harmless with the caller cleaning up.
     using Generic = TZRWord (*)(TZRPlayerRecord *, TZRWord, TZRWord, TZRWord, TZRWord);
     auto call = fake.hostEntry<Generic>(entry);
-    TZRPlayerRecord orphan { 0, nullptr };
+    TZRPlayerRecord orphan{0, nullptr};
     TZRWord out = 5;
     const TZRWord argument = entry == 24 ? TZRWord(&out) : 0;
     QCOMPARE(int(call(nullptr, argument, 0, 0, 0)), nullRecord);
@@ -134,11 +133,11 @@ void tst_KinemoPlayer::handsOverRenderTarget()
     QCOMPARE(int(target.flag), 1);
     QCOMPARE(int(target.format), 7);
     QVERIFY(target.bits);
-    QCOMPARE(fake.calls(), (QStringList { "release", "target 10x7" }));
+    QCOMPARE(fake.calls(), (QStringList{"release", "target 10x7"}));
     player.resize(10, 7);
     QCOMPARE(fake.calls().size(), 2);
     player.resize(3, 5);
-    QTRY_COMPARE(fake.calls().mid(2), (QStringList { "release", "target 3x5" }));
+    QTRY_COMPARE(fake.calls().mid(2), (QStringList{"release", "target 3x5"}));
     QCOMPARE(fake.lastTarget().bytesPerRow, 12);
 }
 
@@ -179,8 +178,8 @@ void tst_KinemoPlayer::blitCopiesBottomUpRows()
     const TZRRenderTarget &target = fake.lastTarget();
     // Row r from the top is stored at row (height - 1 - r) in memory.
     auto pixel = [&](int x, int y) {
-        return reinterpret_cast<quint32 *>(
-                   static_cast<uchar *>(target.bits) + (target.height - 1 - y) * target.bytesPerRow)
+        return reinterpret_cast<quint32 *>(static_cast<uchar *>(target.bits)
+                                           + (target.height - 1 - y) * target.bytesPerRow)
             + x;
     };
     for (int y = 0; y < 6; ++y)
@@ -204,18 +203,18 @@ void tst_KinemoPlayer::repaintsOnlyRectanglesInside_data()
     // just outside. An empty `painted` means nothing is repainted.
     QTest::addColumn<QList<int>>("edges");
     QTest::addColumn<QRect>("painted");
-    QTest::newRow("whole widget") << QList<int> { 0, 0, 10, 20 } << QRect(0, 0, 20, 10);
-    QTest::newRow("inside") << QList<int> { 2, 3, 7, 8 } << QRect(3, 2, 5, 5);
-    QTest::newRow("touches bottom right") << QList<int> { 6, 15, 10, 20 } << QRect(15, 6, 5, 4);
-    QTest::newRow("one pixel") << QList<int> { 9, 19, 10, 20 } << QRect(19, 9, 1, 1);
-    QTest::newRow("empty") << QList<int> { 5, 5, 5, 5 } << QRect();
-    QTest::newRow("one past right") << QList<int> { 0, 0, 10, 21 } << QRect();
-    QTest::newRow("one past bottom") << QList<int> { 0, 0, 11, 20 } << QRect();
-    QTest::newRow("negative top") << QList<int> { -1, 0, 5, 5 } << QRect();
-    QTest::newRow("negative left") << QList<int> { 0, -3, 5, 5 } << QRect();
-    QTest::newRow("negative width") << QList<int> { 0, 10, 5, 4 } << QRect();
-    QTest::newRow("negative height") << QList<int> { 5, 0, 2, 5 } << QRect();
-    QTest::newRow("overflowing") << QList<int> { INT_MIN, INT_MIN, INT_MAX, INT_MAX } << QRect();
+    QTest::newRow("whole widget") << QList<int>{0, 0, 10, 20} << QRect(0, 0, 20, 10);
+    QTest::newRow("inside") << QList<int>{2, 3, 7, 8} << QRect(3, 2, 5, 5);
+    QTest::newRow("touches bottom right") << QList<int>{6, 15, 10, 20} << QRect(15, 6, 5, 4);
+    QTest::newRow("one pixel") << QList<int>{9, 19, 10, 20} << QRect(19, 9, 1, 1);
+    QTest::newRow("empty") << QList<int>{5, 5, 5, 5} << QRect();
+    QTest::newRow("one past right") << QList<int>{0, 0, 10, 21} << QRect();
+    QTest::newRow("one past bottom") << QList<int>{0, 0, 11, 20} << QRect();
+    QTest::newRow("negative top") << QList<int>{-1, 0, 5, 5} << QRect();
+    QTest::newRow("negative left") << QList<int>{0, -3, 5, 5} << QRect();
+    QTest::newRow("negative width") << QList<int>{0, 10, 5, 4} << QRect();
+    QTest::newRow("negative height") << QList<int>{5, 0, 2, 5} << QRect();
+    QTest::newRow("overflowing") << QList<int>{INT_MIN, INT_MIN, INT_MAX, INT_MAX} << QRect();
 }
 
 void tst_KinemoPlayer::repaintsOnlyRectanglesInside()
@@ -233,15 +232,14 @@ void tst_KinemoPlayer::repaintsOnlyRectanglesInside()
     player.repaint();
     player.painted.clear();
     QCOMPARE(repaint(fake.lastRecord(), edges[0], edges[1], edges[2], edges[3]), 0);
-    QCOMPARE(player.painted, painted.isEmpty() ? QList<QRegion>() : QList<QRegion> { QRegion(painted) });
+    QCOMPARE(player.painted, painted.isEmpty() ? QList<QRegion>() : QList<QRegion>{QRegion(painted)});
 }
 
 void tst_KinemoPlayer::pathSeparators_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("reaches");
-    QTest::newRow("local") << "/opt/dravia/Required/Movie.swf"
-                           << QByteArray("\\opt\\dravia\\Required\\Movie.swf");
+    QTest::newRow("local") << "/opt/dravia/Required/Movie.swf" << QByteArray("\\opt\\dravia\\Required\\Movie.swf");
     QTest::newRow("drive letter") << "C:/Movies/a.swf" << QByteArray("C:\\Movies\\a.swf");
     QTest::newRow("http") << "http://host/a/b.swf" << QByteArray("http://host/a/b.swf");
     QTest::newRow("https upper case") << "HTTPS://host/a/b.swf" << QByteArray("HTTPS://host/a/b.swf");
@@ -281,7 +279,7 @@ void tst_KinemoPlayer::callFunctionPassesRequestAndAnswer_data()
         << QVariantList() << true << QByteArray()
         << QByteArray("<invoke name=\"f\" returntype=\"javascript\"><arguments></arguments></invoke>");
     QTest::newRow("arguments and answer")
-        << QVariantList { 1, QStringLiteral("é") } << false << QByteArray("<string>ö</string>")
+        << QVariantList{1, QStringLiteral("é")} << false << QByteArray("<string>ö</string>")
         << QByteArray("<invoke name=\"f\" returntype=\"javascript\"><arguments><number>1</number>"
                       "<string><![CDATA[é]]></string></arguments></invoke>");
 }
@@ -313,13 +311,13 @@ void tst_KinemoPlayer::inputBecomesEventRecords()
     QTest::keyClick(&player, Qt::Key_Tab);
     QTest::keyClick(&player, Qt::Key_5, Qt::KeypadModifier);
     QCOMPARE(fake.calls(),
-        (QStringList { "event 0 3 4", "event 1 5 6", "event 5 65 0", "event 7 97 0", "event 6 65 0",
-            "event 5 37 0", "event 6 37 0", "event 5 9 0", "event 7 9 0", "event 6 9 0", "event 5 101 0",
-            "event 7 53 0", "event 6 101 0" }));
+             (QStringList{"event 0 3 4", "event 1 5 6", "event 5 65 0", "event 7 97 0", "event 6 65 0", "event 5 37 0",
+                          "event 6 37 0", "event 5 9 0", "event 7 9 0", "event 6 9 0", "event 5 101 0", "event 7 53 0",
+                          "event 6 101 0"}));
     fake.calls().clear();
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(&player, &out);
-    QCOMPARE(fake.calls(), QStringList { "focuslost" });
+    QCOMPARE(fake.calls(), QStringList{"focuslost"});
 }
 
 void tst_KinemoPlayer::cursorAndBackgroundFromRuntime()

@@ -1,18 +1,18 @@
-#include "platform/debugoutput.h"
 #include "countingplayer.h"
+#include "platform/debugoutput.h"
 #include "testroot.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QMap>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QDir>
-#include <QImage>
-#include <QMap>
 #include <QTest>
 
 // Our runtime end to end: real QML movies from the test gallery, shown in
@@ -23,8 +23,7 @@ namespace {
 // Sent directly: moving the pointer of the offscreen platform sends nothing.
 void moveMouse(QWidget *widget, QPoint at)
 {
-    QMouseEvent move(
-        QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
 
@@ -45,10 +44,7 @@ public:
     QMap<QString, QString> results;
 
 public Q_SLOTS:
-    void slotClicked(int number, qreal real, const QString &text, bool flag)
-    {
-        clicked = { number, real, text, flag };
-    }
+    void slotClicked(int number, qreal real, const QString &text, bool flag) { clicked = {number, real, text, flag}; }
     void slotTextEntered(const QString &text) { entered = text; }
     QString slotAnswer() { return hostAnswer; }
     void slotResult(const QString &what, const QString &outcome) { results.insert(what, outcome); }
@@ -123,9 +119,8 @@ bool tst_KinemPlay::showMovie(QtKinemoPlayer &player, const QString &path, QSize
     if (player.loadMovie(0, path, 1) != 0)
         return false;
     // The first frame has arrived once the background colour was blitted.
-    return QTest::qWaitFor([&] {
-        return player.grab().toImage().pixelColor(size.width() - 1, size.height() - 1) == QColor("#204060");
-    });
+    return QTest::qWaitFor(
+        [&] { return player.grab().toImage().pixelColor(size.width() - 1, size.height() - 1) == QColor("#204060"); });
 }
 
 void tst_KinemPlay::playsMovieEndToEnd()
@@ -139,9 +134,9 @@ void tst_KinemPlay::playsMovieEndToEnd()
 
     moveMouse(&player, QPoint(80, 50));
     QTest::mouseClick(&player, Qt::LeftButton, {}, QPoint(80, 50));
-    QTRY_COMPARE(clicked, (QVariantList { 3, 2.5, QStringLiteral("a"), true }));
+    QTRY_COMPARE(clicked, (QVariantList{3, 2.5, QStringLiteral("a"), true}));
 
-    const QList<QVariant> args { QStringLiteral("hi"), 7 };
+    const QList<QVariant> args{QStringLiteral("hi"), 7};
     QCOMPARE(player.callFunction("echo", &args), QStringLiteral("<string>echo:hi:7</string>"));
     QTRY_COMPARE(player.grab().toImage().pixelColor(230, 50), QColor("#00ff00"));
 }
@@ -151,13 +146,12 @@ void tst_KinemPlay::callValuesReachTheMovie_data()
     QTest::addColumn<QVariantList>("args");
     QTest::addColumn<QString>("kinds");
     QTest::newRow("none") << QVariantList() << QString();
-    QTest::newRow("bool int double") << QVariantList { true, 5, 0.25 }
-                                     << QStringLiteral("boolean,number,number");
-    QTest::newRow("strings with markup")
-        << QVariantList { QStringLiteral("<b>&"), QStringLiteral("x[CDATA[<y>"), QStringLiteral("]]>") }
-        << QStringLiteral("string,string,string");
+    QTest::newRow("bool int double") << QVariantList{true, 5, 0.25} << QStringLiteral("boolean,number,number");
+    QTest::newRow("strings with markup") << QVariantList{QStringLiteral("<b>&"), QStringLiteral("x[CDATA[<y>"),
+                                                         QStringLiteral("]]>")}
+                                         << QStringLiteral("string,string,string");
     QTest::newRow("types that write nothing")
-        << QVariantList { QVariant(qint64(1)), QVariant(QStringList { "a" }), QStringLiteral("s") }
+        << QVariantList{QVariant(qint64(1)), QVariant(QStringList{"a"}), QStringLiteral("s")}
         << QStringLiteral("string");
 }
 
@@ -176,7 +170,7 @@ void tst_KinemPlay::movieAnswersAndFailures()
     player.registerCallback("Host_Answer", this, "slotAnswer", QVariant(QString()));
     hostAnswer = QStringLiteral("a <tagged> ]]> answer");
     QCOMPARE(player.callFunction("askHost", nullptr),
-        QStringLiteral("<string>a &lt;tagged&gt; ]]&gt; answer</string>"));
+             QStringLiteral("<string>a &lt;tagged&gt; ]]&gt; answer</string>"));
     QCOMPARE(player.callFunction("noSuchFunction", nullptr), QString());
     QCOMPARE(player.callFunction("fail", nullptr), QStringLiteral("<undefined/>"));
     QVERIFY(debugLog().contains("kinemplay: fail failed: Error: deliberate"));
@@ -281,8 +275,7 @@ void tst_KinemPlay::refusesWhatIsNotQml_data()
     QTest::newRow("not utf-8") << QByteArray("Rectangle { \xc3\x28 }") << QStringLiteral("not UTF-8");
     QTest::newRow("plain text") << QByteArray("This is no movie.\n") << QStringLiteral("not a QML movie");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("empty");
-    QTest::newRow("not visual") << QByteArray("import QtQml\nQtObject {}\n")
-                                << QStringLiteral("not a visual item");
+    QTest::newRow("not visual") << QByteArray("import QtQml\nQtObject {}\n") << QStringLiteral("not a visual item");
 }
 
 void tst_KinemPlay::refusesWhatIsNotQml()
@@ -320,7 +313,7 @@ void tst_KinemPlay::stillMovieDoesNoWork()
     QTest::qWait(500);
     QCOMPARE(player.blits, settled);
     // A change blits exactly the changed area, nothing else.
-    const QList<QVariant> args { QStringLiteral("x"), 1 };
+    const QList<QVariant> args{QStringLiteral("x"), 1};
     player.callFunction("echo", &args);
     QTRY_COMPARE(player.blits, settled + 1);
 }
@@ -349,16 +342,14 @@ void tst_KinemPlay::loadsFromHttp()
             if (!request.contains("\r\n\r\n"))
                 return;
             // Only the movie exists; the engine also asks for a qmldir.
-            const QByteArray content
-                = request.startsWith("GET /dravia-content/Movie.swf ") ? body : QByteArray();
+            const QByteArray content = request.startsWith("GET /dravia-content/Movie.swf ") ? body : QByteArray();
             socket->write((content.isEmpty() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK")
-                + QByteArray("\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: ")
-                + QByteArray::number(content.size()) + "\r\n\r\n" + content);
+                          + QByteArray("\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: ")
+                          + QByteArray::number(content.size()) + "\r\n\r\n" + content);
             socket->disconnectFromHost();
         });
     });
-    const QString address
-        = QStringLiteral("http://127.0.0.1:%1/dravia-content/Movie.swf").arg(server.serverPort());
+    const QString address = QStringLiteral("http://127.0.0.1:%1/dravia-content/Movie.swf").arg(server.serverPort());
     QVERIFY(showMovie(*m_player, address));
     QCOMPARE(m_player->movieSize(), QSize(400, 300));
 }

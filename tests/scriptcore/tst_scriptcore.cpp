@@ -32,8 +32,7 @@ public:
             {QStringLiteral("secret"), Secret, RaVuve::ReadOnly | RaVuve::Hidden, QStringLiteral("string")},
             {QStringLiteral("unhandled"), Unhandled, RaVuve::Method, QString()},
         })
-    {
-    }
+    { }
 
     qint64 counter = 0;
 
@@ -145,7 +144,8 @@ private Q_SLOTS:
             noneAtFirst = Engine::getCurrent() == nullptr && !DiDozede::LiveObjectAPI::getGlobalObject();
             {
                 const auto engine = Engine::createEngine(0x10000);
-                ownAfterCreate = Engine::getCurrent() == engine.get() && engine->evaluate(QStringLiteral("6*7")).result.getInteger() == 42;
+                ownAfterCreate = Engine::getCurrent() == engine.get()
+                    && engine->evaluate(QStringLiteral("6*7")).result.getInteger() == 42;
             }
             noneAfterDestroy = Engine::getCurrent() == nullptr;
         });
@@ -169,28 +169,38 @@ private Q_SLOTS:
         QTest::newRow("nothing") << QString() << 0 << QStringLiteral("undefined");
         QTest::newRow("object") << QStringLiteral("({a: 1})") << 0 << QStringLiteral("[object Object]");
         QTest::newRow("syntax error") << QStringLiteral("1 +") << int(RaVuve::ScriptError) << QString();
-        QTest::newRow("reference error") << QStringLiteral("nothing.here") << int(RaVuve::ScriptError) << QStringLiteral("nothing is not defined");
+        QTest::newRow("reference error") << QStringLiteral("nothing.here") << int(RaVuve::ScriptError)
+                                         << QStringLiteral("nothing is not defined");
         QTest::newRow("thrown value") << QStringLiteral("throw 5") << int(RaVuve::ScriptError) << QStringLiteral("5");
-        QTest::newRow("thrown code") << QStringLiteral("var e = new Error('z'); e.number = 33; throw e") << 33 << QStringLiteral("z");
+        QTest::newRow("thrown code") << QStringLiteral("var e = new Error('z'); e.number = 33; throw e") << 33
+                                     << QStringLiteral("z");
         QTest::newRow("native function") << QStringLiteral("echo('hi')") << 0 << QStringLiteral("hi");
         QTest::newRow("native numbers") << QStringLiteral("add(2, 3) + 1") << 0 << QStringLiteral("6");
         QTest::newRow("missing argument") << QStringLiteral("add(4)") << 0 << QStringLiteral("4");
         // Numbers that no 64-bit integer holds cross as they are.
-        QTest::newRow("infinity") << QStringLiteral("echo(String(1/0)) + 1/0") << 0 << QStringLiteral("InfinityInfinity");
-        QTest::newRow("infinity into native") << QStringLiteral("add(-1/0)") << 0 << QStringLiteral("-9223372036854776000");
+        QTest::newRow("infinity") << QStringLiteral("echo(String(1/0)) + 1/0") << 0
+                                  << QStringLiteral("InfinityInfinity");
+        QTest::newRow("infinity into native")
+            << QStringLiteral("add(-1/0)") << 0 << QStringLiteral("-9223372036854776000");
         QTest::newRow("NaN result") << QStringLiteral("0/0") << 0 << QStringLiteral("NaN");
         QTest::newRow("huge result") << QStringLiteral("2**64") << 0 << QStringLiteral("18446744073709552000");
         QTest::newRow("huge into native") << QStringLiteral("add(1e300)") << 0 << QStringLiteral("9223372036854776000");
-        QTest::newRow("wrong argument type") << QStringLiteral("echo(5)") << int(RaVuve::WrongArgumentType) << QStringLiteral("echo: argument 1 must be a string");
+        QTest::newRow("wrong argument type") << QStringLiteral("echo(5)") << int(RaVuve::WrongArgumentType)
+                                             << QStringLiteral("echo: argument 1 must be a string");
         QTest::newRow("setError") << QStringLiteral("fail()") << 42 << QStringLiteral("custom failure");
-        QTest::newRow("error code alone") << QStringLiteral("failWithCode()") << 77 << QStringLiteral("failWithCode failed with error 77");
-        QTest::newRow("caught by the script") << QStringLiteral("try { fail() } catch (e) { e.number + ':' + e.message }") << 0 << QStringLiteral("42:custom failure");
-        QTest::newRow("unhandled identifier") << QStringLiteral("unhandled()") << int(RaVuve::UnknownProperty) << QStringLiteral("unhandled failed with error 24");
-        QTest::newRow("read-only") << QStringLiteral("version = 'x'") << int(RaVuve::ReadOnlyProperty) << QStringLiteral("version is read-only");
+        QTest::newRow("error code alone")
+            << QStringLiteral("failWithCode()") << 77 << QStringLiteral("failWithCode failed with error 77");
+        QTest::newRow("caught by the script")
+            << QStringLiteral("try { fail() } catch (e) { e.number + ':' + e.message }") << 0
+            << QStringLiteral("42:custom failure");
+        QTest::newRow("unhandled identifier") << QStringLiteral("unhandled()") << int(RaVuve::UnknownProperty)
+                                              << QStringLiteral("unhandled failed with error 24");
+        QTest::newRow("read-only") << QStringLiteral("version = 'x'") << int(RaVuve::ReadOnlyProperty)
+                                   << QStringLiteral("version is read-only");
         QTest::newRow("read-only reads") << QStringLiteral("version") << 0 << QStringLiteral("1.0");
-        QTest::newRow("hidden reads but does not show")
-            << QStringLiteral("secret + Object.keys(this).filter(function (k) { return k == 'secret' || k == 'echo'; })")
-            << 0 << QStringLiteral("secho");
+        QTest::newRow("hidden reads but does not show") << QStringLiteral(
+            "secret + Object.keys(this).filter(function (k) { return k == 'secret' || k == 'echo'; })")
+                                                        << 0 << QStringLiteral("secho");
     }
 
     void evaluation()
@@ -245,7 +255,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("signature");
         QTest::addColumn<QStringList>("types");
-        QTest::newRow("result and arguments") << QStringLiteral("boolean,timeout:number,launchParams:string") << QStringList{QStringLiteral("number"), QStringLiteral("string")};
+        QTest::newRow("result and arguments") << QStringLiteral("boolean,timeout:number,launchParams:string")
+                                              << QStringList{QStringLiteral("number"), QStringLiteral("string")};
         QTest::newRow("argument only") << QStringLiteral("temp:String") << QStringList{QStringLiteral("String")};
         QTest::newRow("result only") << QStringLiteral("boolean") << QStringList{};
         QTest::newRow("none") << QString() << QStringList{};
@@ -277,15 +288,19 @@ private Q_SLOTS:
         v.setDouble(2.75);
         QTest::newRow("double") << v << QStringLiteral("2.75") << qint64(2) << true << true << true;
         v.setDouble(1e300);
-        QTest::newRow("huge double") << v << QStringLiteral("1e+300") << std::numeric_limits<qint64>::max() << true << true << false;
+        QTest::newRow("huge double") << v << QStringLiteral("1e+300") << std::numeric_limits<qint64>::max() << true
+                                     << true << false;
         v.setDouble(std::nan(""));
         QTest::newRow("NaN") << v << QStringLiteral("NaN") << qint64(0) << false << true << false;
         v.setDouble(-std::numeric_limits<double>::infinity());
-        QTest::newRow("-infinity") << v << QStringLiteral("-Infinity") << std::numeric_limits<qint64>::min() << true << true << false;
+        QTest::newRow("-infinity") << v << QStringLiteral("-Infinity") << std::numeric_limits<qint64>::min() << true
+                                   << true << false;
         v.setDouble(9223372036854775808.0);
-        QTest::newRow("2^63") << v << QStringLiteral("9223372036854776000") << std::numeric_limits<qint64>::max() << true << true << false;
+        QTest::newRow("2^63") << v << QStringLiteral("9223372036854776000") << std::numeric_limits<qint64>::max()
+                              << true << true << false;
         v.setDouble(-9223372036854775808.0);
-        QTest::newRow("-2^63") << v << QStringLiteral("-9223372036854776000") << std::numeric_limits<qint64>::min() << true << true << true;
+        QTest::newRow("-2^63") << v << QStringLiteral("-9223372036854776000") << std::numeric_limits<qint64>::min()
+                               << true << true << true;
         v.setString(QStringLiteral("1e400"));
         QTest::newRow("overflowing text") << v << QStringLiteral("1e400") << qint64(0) << true << false << false;
         v.setString(QStringLiteral(" 42 "));

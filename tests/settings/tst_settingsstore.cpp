@@ -1,10 +1,10 @@
+#include "platform/registrykey.h"
+#include "platform/registrystore.h"
 #include "settings/inifile.h"
 #include "settings/installinfo.h"
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"
 #include "settings/startupapp.h"
-#include "platform/registrykey.h"
-#include "platform/registrystore.h"
 #include "testroot.h"
 
 #include <QDir>
@@ -77,7 +77,8 @@ void tst_SettingsStore::startupAppRoundTrip()
     RegistryHive hive;
     QCOMPARE(RegistryStore::load(Hive::CurrentUser, &hive), RegistryStore::Result::Ok);
     const RegistryValue *stored = hive.value(
-        QStringLiteral("Software\\Velmor\\Dravia Organizer\\%1\\Common\\settings").arg(EXPECTED_MAJOR_MINOR), "STARTUP_APP");
+        QStringLiteral("Software\\Velmor\\Dravia Organizer\\%1\\Common\\settings").arg(EXPECTED_MAJOR_MINOR),
+        "STARTUP_APP");
     QVERIFY(stored);
     QCOMPARE(*stored, RegistryValue::fromDword("STARTUP_APP", 1));
 }
@@ -102,8 +103,10 @@ void tst_SettingsStore::startupAppStoredOtherwise()
     QFETCH(bool, readable);
     QFETCH(uint32_t, expected);
     RegistryKey key;
-    QCOMPARE(RegistryKey::create(Hive::CurrentUser, ProductInfo::CommonSettingsPath(), KeyWrite, &key), long(RegSuccess));
-    QCOMPARE(key.setValue(stored.name, stored.type, stored.data.constData(), uint32_t(stored.data.size())), long(RegSuccess));
+    QCOMPARE(RegistryKey::create(Hive::CurrentUser, ProductInfo::CommonSettingsPath(), KeyWrite, &key),
+             long(RegSuccess));
+    QCOMPARE(key.setValue(stored.name, stored.type, stored.data.constData(), uint32_t(stored.data.size())),
+             long(RegSuccess));
 
     uint32_t value = StartupWelcomeScreen;
     QCOMPARE(ReadStartupApp(&value), readable);
@@ -160,9 +163,11 @@ void tst_SettingsStore::productDataFolder_data()
     QTest::addColumn<QString>("expected");
     const QString mm = EXPECTED_MAJOR_MINOR;
     QTest::newRow("usage log") << false << false << false << "AppData/Roaming/Velmor/Ombrex Dravia/" + mm + "/";
-    QTest::newRow("user, organizer") << false << true << false << "AppData/Roaming/Velmor/Ombrex Dravia/" + mm + "/Organizer/";
+    QTest::newRow("user, organizer") << false << true << false
+                                     << "AppData/Roaming/Velmor/Ombrex Dravia/" + mm + "/Organizer/";
     QTest::newRow("pods") << true << false << true << "ProgramData/Velmor/Ombrex Dravia/" + mm + "/";
-    QTest::newRow("common, no version") << true << true << false << QString("ProgramData/Velmor/Ombrex Dravia/Organizer/");
+    QTest::newRow("common, no version") << true << true << false
+                                        << QString("ProgramData/Velmor/Ombrex Dravia/Organizer/");
 }
 
 void tst_SettingsStore::productDataFolder()

@@ -26,12 +26,9 @@ private Q_SLOTS:
     void toolRegistersListsAndRemoves();
 
 private:
-    template<typename F>
-    F resolve(const char *name)
-    {
-        return reinterpret_cast<F>(m_library.resolve(name));
-    }
-    QStringList list(int (*get)(CapsSession, const char *, char *, uint32_t *), CapsSession session, const char *domain);
+    template<typename F> F resolve(const char *name) { return reinterpret_cast<F>(m_library.resolve(name)); }
+    QStringList list(int (*get)(CapsSession, const char *, char *, uint32_t *), CapsSession session,
+                     const char *domain);
     QString value(CapsSession session, const char *domain, const char *key);
     int tool(const QStringList &arguments, QString *output = nullptr);
     CapsSession openStore();
@@ -88,7 +85,8 @@ QStringList tst_VelmorCaps::list(int (*get)(CapsSession, const char *, char *, u
     if (get(session, domain, nullptr, &size) != CAPS_OK)
         return {"<error>"};
     QByteArray buffer(size, 'x');
-    if (get(session, domain, buffer.data(), &size) != CAPS_OK || size != uint32_t(buffer.size()) || !buffer.endsWith('\0'))
+    if (get(session, domain, buffer.data(), &size) != CAPS_OK || size != uint32_t(buffer.size())
+        || !buffer.endsWith('\0'))
         return {"<error>"};
     buffer.chop(1);
     QStringList names;
@@ -119,11 +117,11 @@ int tst_VelmorCaps::tool(const QStringList &arguments, QString *output)
 
 void tst_VelmorCaps::exportsEveryFunction()
 {
-    const char *names[] = {"pcdOpenSessionNoCreate", "pcdCloseSession", "pcdGetDomainDataSubdomains",
-                           "pcdGetDomainDataKeys", "pcdGetDomainData", "pcdSetDomainData", "pcdRemoveDomainData",
-                           "capsOpenSession", "capsCloseSession", "capsGetCollectionPayloads",
-                           "capsGetPayloadDataKeys", "capsGetPayloadData", "capsGetPayloads",
-                           "capsGetLastModTime", "pcdGetLastModTime"};
+    const char *names[]
+        = {"pcdOpenSessionNoCreate", "pcdCloseSession",           "pcdGetDomainDataSubdomains", "pcdGetDomainDataKeys",
+           "pcdGetDomainData",       "pcdSetDomainData",          "pcdRemoveDomainData",        "capsOpenSession",
+           "capsCloseSession",       "capsGetCollectionPayloads", "capsGetPayloadDataKeys",     "capsGetPayloadData",
+           "capsGetPayloads",        "capsGetLastModTime",        "pcdGetLastModTime"};
     for (const char *name : names)
         QVERIFY2(m_library.resolve(name), name);
 }
@@ -200,8 +198,9 @@ void tst_VelmorCaps::rejectsBadNamesAndSessions()
     CapsSession session = openStore();
     QCOMPARE(m_set(session, domain.constData(), key.constData(), "v"), int(CAPS_INVALID_ARGUMENT));
     QCOMPARE(value(session, domain.constData(), key.constData()), QString("<3>"));
-    QCOMPARE(QDir(m_root->filePath("ProgramData/Velmor/caps/domains")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList());
+    QCOMPARE(
+        QDir(m_root->filePath("ProgramData/Velmor/caps/domains")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QStringList());
 
     // A closed session is refused, not used.
     CapsSession closed = nullptr;
@@ -242,7 +241,8 @@ void tst_VelmorCaps::listsPayloads()
     QCOMPARE(inCollection(session, "other", buffer, &size), int(CAPS_NOT_FOUND));
     size = sizeof(buffer);
     QCOMPARE(keys(session, "products/editor", buffer, &size), int(CAPS_OK));
-    QCOMPARE(QByteArray(buffer, int(size)), QByteArray("/velmor/confluo/zaveditor-9.0/ExecutablePath\0ProductCode\0\0", 58));
+    QCOMPARE(QByteArray(buffer, int(size)),
+             QByteArray("/velmor/confluo/zaveditor-9.0/ExecutablePath\0ProductCode\0\0", 58));
     size = sizeof(buffer);
     QCOMPARE(data(session, "products/editor", "ProductCode", buffer, &size), int(CAPS_OK));
     QCOMPARE(QByteArray(buffer), QByteArray("ED-9"));
@@ -256,8 +256,8 @@ void tst_VelmorCaps::listsPayloads()
 void tst_VelmorCaps::toolRegistersListsAndRemoves()
 {
     QCOMPARE(tool({"list"}), 0);
-    QCOMPARE(tool({"register", "ZavEditor-9.0", "--exe", "/opt/editor", "--set", "DisplayName=Editor 9",
-                   "--set", "MessageDigest=1"}),
+    QCOMPARE(tool({"register", "ZavEditor-9.0", "--exe", "/opt/editor", "--set", "DisplayName=Editor 9", "--set",
+                   "MessageDigest=1"}),
              0);
     QCOMPARE(tool({"register", "zavorganizer-9.0", "--exe", "/opt/organizer"}), 0);
     QCOMPARE(tool({"register", "x-1.0", "--exe", "/x", "--set", "Colour=blue"}), 2);
@@ -268,10 +268,12 @@ void tst_VelmorCaps::toolRegistersListsAndRemoves()
     QCOMPARE(tool({"list"}, &output), 0);
     QCOMPARE(output, QString("zaveditor-9.0    /opt/editor\nzavorganizer-9.0    /opt/organizer\n"));
     QCOMPARE(tool({"show", "zaveditor-9.0"}, &output), 0);
-    QCOMPARE(output, QString("DisplayName=Editor 9\nExecutablePath=/opt/editor\nMessageDigest=1\nSpecifier=zaveditor-9.0\n"));
+    QCOMPARE(output,
+             QString("DisplayName=Editor 9\nExecutablePath=/opt/editor\nMessageDigest=1\nSpecifier=zaveditor-9.0\n"));
 
     CapsSession session = openStore();
-    QCOMPARE(list(m_keys, session, "/velmor/confluo/groups/suite/9.0/"), (QStringList{"zaveditor-9.0", "zavorganizer-9.0"}));
+    QCOMPARE(list(m_keys, session, "/velmor/confluo/groups/suite/9.0/"),
+             (QStringList{"zaveditor-9.0", "zavorganizer-9.0"}));
 
     QCOMPARE(tool({"remove", "zaveditor-9.0"}), 0);
     QCOMPARE(tool({"remove", "zaveditor-9.0"}), 1);

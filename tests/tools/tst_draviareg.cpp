@@ -53,19 +53,33 @@ void tst_DraviaReg::addThenQueryRoundTrips_data()
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<RegistryValue>("stored");
-    QTest::newRow("sz") << "REG_SZ" << "C:\\a \"b\"" << "C:\\a \"b\"" << RegistryValue::fromString("V", "C:\\a \"b\"");
-    QTest::newRow("empty sz") << "REG_SZ" << "" << "" << RegistryValue::fromString("V", "");
-    QTest::newRow("expand sz") << "REG_EXPAND_SZ" << "%HOME%/x" << "%HOME%/x"
-                               << RegistryValue::fromString("V", "%HOME%/x", RegExpandSz);
-    QTest::newRow("multi sz") << "REG_MULTI_SZ" << "one\\0two" << "one\\0two"
-                              << RegistryValue::fromMultiString("V", {"one", "two"});
-    QTest::newRow("dword decimal") << "REG_DWORD" << "4294967295" << "0xffffffff"
-                                   << RegistryValue::fromDword("V", 0xFFFFFFFF);
-    QTest::newRow("dword hex") << "REG_DWORD" << "0x1F" << "0x1f" << RegistryValue::fromDword("V", 31);
-    QTest::newRow("qword") << "REG_QWORD" << "0x123456789abcdef0" << "0x123456789abcdef0"
-                           << RegistryValue::fromQword("V", 0x123456789abcdef0ull);
-    QTest::newRow("binary") << "REG_BINARY" << "00ff7A" << "00FF7A" << RegistryValue{"V", RegBinary, QByteArray::fromHex("00ff7a")};
-    QTest::newRow("type in lower case") << "reg_dword" << "2" << "0x2" << RegistryValue::fromDword("V", 2);
+    QTest::newRow("sz") << "REG_SZ"
+                        << "C:\\a \"b\""
+                        << "C:\\a \"b\"" << RegistryValue::fromString("V", "C:\\a \"b\"");
+    QTest::newRow("empty sz") << "REG_SZ"
+                              << ""
+                              << "" << RegistryValue::fromString("V", "");
+    QTest::newRow("expand sz") << "REG_EXPAND_SZ"
+                               << "%HOME%/x"
+                               << "%HOME%/x" << RegistryValue::fromString("V", "%HOME%/x", RegExpandSz);
+    QTest::newRow("multi sz") << "REG_MULTI_SZ"
+                              << "one\\0two"
+                              << "one\\0two" << RegistryValue::fromMultiString("V", {"one", "two"});
+    QTest::newRow("dword decimal") << "REG_DWORD"
+                                   << "4294967295"
+                                   << "0xffffffff" << RegistryValue::fromDword("V", 0xFFFFFFFF);
+    QTest::newRow("dword hex") << "REG_DWORD"
+                               << "0x1F"
+                               << "0x1f" << RegistryValue::fromDword("V", 31);
+    QTest::newRow("qword") << "REG_QWORD"
+                           << "0x123456789abcdef0"
+                           << "0x123456789abcdef0" << RegistryValue::fromQword("V", 0x123456789abcdef0ull);
+    QTest::newRow("binary") << "REG_BINARY"
+                            << "00ff7A"
+                            << "00FF7A" << RegistryValue{"V", RegBinary, QByteArray::fromHex("00ff7a")};
+    QTest::newRow("type in lower case") << "reg_dword"
+                                        << "2"
+                                        << "0x2" << RegistryValue::fromDword("V", 2);
 }
 
 void tst_DraviaReg::addThenQueryRoundTrips()
@@ -131,7 +145,8 @@ void tst_DraviaReg::exportsTheHive()
     QCOMPARE(run({"add", "HKCU\\A", "n", "REG_DWORD", "1"}).exitCode, 0);
     const Result shown = run({"export", "HKCU"});
     QCOMPARE(shown.exitCode, 0);
-    QCOMPARE(shown.out, QString("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"n\"=dword:00000001\n\n"));
+    QCOMPARE(shown.out,
+             QString("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"n\"=dword:00000001\n\n"));
     const QString file = m_root->filePath("export.reg");
     QCOMPARE(run({"export", "HKEY_CURRENT_USER", file}).exitCode, 0);
     QFile exported(file);

@@ -18,8 +18,7 @@ class FakeContent : public LauncherWindowContent
 public:
     explicit FakeContent(QWidget *parent)
         : widget(new QWidget(parent))
-    {
-    }
+    { }
     QWidget *contentWidget() override { return widget; }
     bool mayCloseWindow() override
     {
@@ -79,8 +78,10 @@ void tst_Chrome::missingFileNamesItself_data()
 {
     QTest::addColumn<QString>("removed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("mask") << "bitmaps/common/E_WinFrameLR_Mask.bmp" << "Mask file not found: ";
-    QTest::newRow("image") << "bitmaps/widgets/E_WinClose_DN.png" << "Image file not found: ";
+    QTest::newRow("mask") << "bitmaps/common/E_WinFrameLR_Mask.bmp"
+                          << "Mask file not found: ";
+    QTest::newRow("image") << "bitmaps/widgets/E_WinClose_DN.png"
+                           << "Image file not found: ";
 }
 
 void tst_Chrome::missingFileNamesItself()
@@ -128,7 +129,8 @@ void tst_Chrome::titleBarDragsByTheMouseDisplacement()
     QWidget window;
     window.resize(300, 200);
     window.move(100, 100);
-    TitleWidget title(*gLauncherPixmaps, "Caption", &window, "dialog.title.widget", LauncherPixmaps::AppIconMedium, false);
+    TitleWidget title(*gLauncherPixmaps, "Caption", &window, "dialog.title.widget", LauncherPixmaps::AppIconMedium,
+                      false);
     title.resize(300, title.height());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -176,8 +178,9 @@ void tst_Chrome::centresOnTheWorkArea()
     const QRect area = window.screen()->availableGeometry();
     const int right = area.left() + area.width();
     const int bottom = area.top() + area.height();
-    QCOMPARE(window.pos(), QPoint((area.left() + right - 1) / 2 - size.width() / 2,
-                                  (area.top() + bottom - 1) / 2 - size.height() / 2));
+    QCOMPARE(
+        window.pos(),
+        QPoint((area.left() + right - 1) / 2 - size.width() / 2, (area.top() + bottom - 1) / 2 - size.height() / 2));
     if (size.width() > area.width())
         QVERIFY(window.x() < area.left());
 }
@@ -186,7 +189,8 @@ void tst_Chrome::contentDecidesOnClosing()
 {
     FakeContent *content = nullptr;
     PtLauncherCustomWindowWidget window(
-        2, [&](PtLauncherCustomWindowWidget *owner, int startupApp) {
+        2,
+        [&](PtLauncherCustomWindowWidget *owner, int startupApp) {
             content = new FakeContent(owner);
             content->widget->setObjectName(QString::number(startupApp));
             return content;

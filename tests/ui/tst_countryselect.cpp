@@ -1,7 +1,7 @@
+#include "platform/geography.h"
 #include "settings/inifile.h"
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"
-#include "platform/geography.h"
 #include "testroot.h"
 #include "ui/countrydecision.h"
 #include "ui/countrystorage.h"
@@ -125,7 +125,7 @@ private Q_SLOTS:
 private:
     ChromeImages m_images;
     std::unique_ptr<TestRoot> m_root;
-    UserLanguage m_language { "en_US.UTF-8" };
+    UserLanguage m_language{"en_US.UTF-8"};
 };
 
 void tst_CountrySelect::init()
@@ -212,7 +212,7 @@ void tst_CountrySelect::drawsTheChromeArrow()
     QFETCH(int, image);
     QWidget window;
     PtDropDownComboBox combo(&window);
-    combo.addItems({ "One", "Two" });
+    combo.addItems({"One", "Two"});
     combo.resize(200, combo.sizeHint().height());
     window.resize(240, 60);
     window.show();
@@ -365,8 +365,7 @@ void tst_CountrySelect::decidesOnce()
         auto *countries = static_cast<PtLauncherCountrySelectDlg *>(dialog);
         if (choice.isEmpty()) {
             answered = countries->comboBox()->currentData().toString();
-            QTest::mouseClick(
-                dialog->findChild<LauncherStateButton *>("mainwindow.closebutton"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<LauncherStateButton *>("mainwindow.closebutton"), Qt::LeftButton);
             return;
         }
         countries->comboBox()->setCurrentIndex(countries->comboBox()->findData(choice));
@@ -375,7 +374,7 @@ void tst_CountrySelect::decidesOnce()
     });
     RunCountryDecision();
 
-    QCOMPARE(products.asked, QSet<QString>({ EditorSpecifier, VideoSpecifier }));
+    QCOMPARE(products.asked, QSet<QString>({EditorSpecifier, VideoSpecifier}));
     QCOMPARE(answerer.timesShown(), storesOurs || storesVideo ? 1 : 0);
     QCOMPARE(PtLauncherCountrySelectDlg::instance()->isVisible(), false);
     if (choice.isEmpty() && (storesOurs || storesVideo))
@@ -393,7 +392,7 @@ void tst_CountrySelect::decidesOnce()
 void tst_CountrySelect::createsMissingMarkerFolders()
 {
     FakeProducts products;
-    products.installed = { EditorSpecifier, VideoSpecifier };
+    products.installed = {EditorSpecifier, VideoSpecifier};
     InstalledProducts::setInstance(&products);
     QVERIFY(!QFileInfo::exists(CountryStorage::markerFolder()));
     DialogAnswerer answerer("countrySelection", [](QDialog *dialog) {
@@ -402,7 +401,7 @@ void tst_CountrySelect::createsMissingMarkerFolders()
         countries->accept();
     });
     RunCountryDecision();
-    for (const QString &folder : { CountryStorage::markerFolder(), CountryStorage::videoMarkerFolder() }) {
+    for (const QString &folder : {CountryStorage::markerFolder(), CountryStorage::videoMarkerFolder()}) {
         QVERIFY2(markerExists(folder, "dms.txt"), qPrintable(folder));
         QVERIFY2(markerExists(folder, "decision.txt"), qPrintable(folder));
     }

@@ -57,16 +57,16 @@ void tst_CustomDialog::assemblesTheFrame_data()
     QTest::addColumn<bool>("painted");
     QTest::addColumn<bool>("closeButton");
     QTest::addColumn<bool>("deleteOnClose");
-    QTest::newRow("painted, modal") << PtCustomDialog::Options(PtCustomDialog::NoOption) << true << true
-                                    << true << false;
-    QTest::newRow("painted, modeless")
-        << PtCustomDialog::Options(PtCustomDialog::NoOption) << false << true << true << false;
-    QTest::newRow("no close button") << PtCustomDialog::Options(PtCustomDialog::HideCloseButton) << true
-                                     << true << false << false;
-    QTest::newRow("delete on close") << PtCustomDialog::Options(PtCustomDialog::DeleteOnClose) << true << true
-                                     << true << true;
-    QTest::newRow("native frame") << PtCustomDialog::Options(PtCustomDialog::NativeFrame) << true << false
-                                  << false << false;
+    QTest::newRow("painted, modal") << PtCustomDialog::Options(PtCustomDialog::NoOption) << true << true << true
+                                    << false;
+    QTest::newRow("painted, modeless") << PtCustomDialog::Options(PtCustomDialog::NoOption) << false << true << true
+                                       << false;
+    QTest::newRow("no close button") << PtCustomDialog::Options(PtCustomDialog::HideCloseButton) << true << true
+                                     << false << false;
+    QTest::newRow("delete on close") << PtCustomDialog::Options(PtCustomDialog::DeleteOnClose) << true << true << true
+                                     << true;
+    QTest::newRow("native frame") << PtCustomDialog::Options(PtCustomDialog::NativeFrame) << true << false << false
+                                  << false;
 }
 
 void tst_CustomDialog::assemblesTheFrame()
@@ -77,7 +77,8 @@ void tst_CustomDialog::assemblesTheFrame()
     QFETCH(bool, closeButton);
     QFETCH(bool, deleteOnClose);
 
-    QPointer<PtCustomDialog> owned = new PtCustomDialog(nullptr, "someDialog", modal ? PtCustomDialog::Modal : PtCustomDialog::Modeless, options);
+    QPointer<PtCustomDialog> owned
+        = new PtCustomDialog(nullptr, "someDialog", modal ? PtCustomDialog::Modal : PtCustomDialog::Modeless, options);
     auto cleanup = qScopeGuard([&] { delete owned; });
     PtCustomDialog &dialog = *owned;
     QCOMPARE(dialog.objectName(), QString("someDialog"));
@@ -168,7 +169,7 @@ void tst_CustomDialog::forwardsFrameMouse()
     QFETCH(QString, piece);
     QFETCH(bool, forwarded);
     PtCustomDialog dialog(nullptr, "someDialog", PtCustomDialog::Modeless,
-        forwarded ? PtCustomDialog::ForwardFrameMouse : PtCustomDialog::NoOption);
+                          forwarded ? PtCustomDialog::ForwardFrameMouse : PtCustomDialog::NoOption);
     QSignalSpy down(&dialog, &PtCustomDialog::signalMouseDown);
     QSignalSpy up(&dialog, &PtCustomDialog::signalMouseUp);
     QWidget *target = dialog.findChild<PtCustomWidgetBase *>(piece);

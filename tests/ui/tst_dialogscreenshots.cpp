@@ -83,8 +83,7 @@ void tst_DialogScreenshots::rendersFramedAndReadable_data()
         return static_cast<PtCustomDialog *>(dialog);
     }) << false;
     QTest::newRow("LauncherSettingsDlg") << DialogFactory([] {
-        return static_cast<PtCustomDialog *>(
-            new LauncherSettingsDlg(nullptr, LauncherSettingsDlg::LaunchEditor));
+        return static_cast<PtCustomDialog *>(new LauncherSettingsDlg(nullptr, LauncherSettingsDlg::LaunchEditor));
     }) << true;
 }
 
@@ -118,20 +117,19 @@ void tst_DialogScreenshots::rendersFramedAndReadable()
     const int width = shot.width();
     const QPoint rightEnd(width - upperRight.width(), 0);
     QCOMPARE(dialog->titleWidget()->height(), titleHeight);
-    for (const QPoint point : { QPoint(0, 0), QPoint(2, titleHeight - 1), QPoint(upperLeft.width() + 3, 1) })
-        QCOMPARE(shot.pixel(point), framePixel({ { tile, {}, true }, { upperLeft, {}, false } }, point));
-    for (const QPoint point : { QPoint(width - 1, 0), QPoint(width - 2, titleHeight - 2) })
-        QCOMPARE(
-            shot.pixel(point), framePixel({ { tile, {}, true }, { upperRight, rightEnd, false } }, point));
+    for (const QPoint point : {QPoint(0, 0), QPoint(2, titleHeight - 1), QPoint(upperLeft.width() + 3, 1)})
+        QCOMPARE(shot.pixel(point), framePixel({{tile, {}, true}, {upperLeft, {}, false}}, point));
+    for (const QPoint point : {QPoint(width - 1, 0), QPoint(width - 2, titleHeight - 2)})
+        QCOMPARE(shot.pixel(point), framePixel({{tile, {}, true}, {upperRight, rightEnd, false}}, point));
     for (int y = titleHeight; y < titleHeight + 2 * left.height(); y += 3) {
-        QCOMPARE(shot.pixel(0, y), framePixel({ { left, QPoint(0, titleHeight), true } }, QPoint(0, y)));
+        QCOMPARE(shot.pixel(0, y), framePixel({{left, QPoint(0, titleHeight), true}}, QPoint(0, y)));
         const QPoint rightStrip(width - right.width(), titleHeight);
-        QCOMPARE(shot.pixel(width - 1, y), framePixel({ { right, rightStrip, true } }, QPoint(width - 1, y)));
+        QCOMPARE(shot.pixel(width - 1, y), framePixel({{right, rightStrip, true}}, QPoint(width - 1, y)));
     }
     const QPoint bottomStrip(0, shot.height() - bottom.height());
-    for (const int x : { 0, width / 2, width - 1 }) {
+    for (const int x : {0, width / 2, width - 1}) {
         const QPoint point(x, shot.height() - 1);
-        QCOMPARE(shot.pixel(point), framePixel({ { bottom, bottomStrip, true } }, point));
+        QCOMPARE(shot.pixel(point), framePixel({{bottom, bottomStrip, true}}, point));
     }
     // The content's own background just inside the frame.
     QCOMPARE(QColor(shot.pixel(left.width() + 1, titleHeight + 1)), PtCustomDialog::BackgroundColour);
@@ -149,10 +147,8 @@ void tst_DialogScreenshots::rendersFramedAndReadable()
     for (QWidget *widget : texts) {
         const QRect placed(widget->mapTo(dialog->contentWidget(), QPoint(0, 0)), widget->size());
         QVERIFY2(content.contains(placed), qPrintable(widget->metaObject()->className()));
-        QVERIFY2(
-            widget->width() >= widget->sizeHint().width(), qPrintable(widget->metaObject()->className()));
-        QVERIFY2(
-            widget->height() >= widget->sizeHint().height(), qPrintable(widget->metaObject()->className()));
+        QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(widget->metaObject()->className()));
+        QVERIFY2(widget->height() >= widget->sizeHint().height(), qPrintable(widget->metaObject()->className()));
     }
 }
 

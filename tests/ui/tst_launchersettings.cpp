@@ -148,8 +148,7 @@ void tst_LauncherSettings::editsTheStoredChoice()
         auto *preferences = static_cast<LauncherSettingsDlg *>(dialog);
         checkedWhenShown = preferences->buttonGroup()->checkedId();
         if (clicked < 0) {
-            QTest::mouseClick(
-                dialog->findChild<LauncherStateButton *>("mainwindow.closebutton"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<LauncherStateButton *>("mainwindow.closebutton"), Qt::LeftButton);
             return;
         }
         clickOption(preferences->buttonGroup()->button(clicked));

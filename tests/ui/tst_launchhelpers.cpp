@@ -1,8 +1,8 @@
 #include "platform/debugoutput.h"
-#include "ui/dialogautodismiss.h"
-#include "ui/launchhelpers.h"
 #include "platform/machinepaths.h"
 #include "testroot.h"
+#include "ui/dialogautodismiss.h"
+#include "ui/launchhelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,10 +101,12 @@ void tst_LaunchHelpers::openUrlReportsOnlyWhenAsked()
     QFETCH(bool, showError);
     qputenv("DRAVIA_OPENER", m_root->filePath("no-browser").toUtf8());
     QWidget owner;
-    QVERIFY(!OpenUrl(&owner, "https://www.velmor.example/tutorial", showError ? UrlFailure::Reported : UrlFailure::Silent));
-    QCOMPARE(debugLog(), showError ? QByteArray("dialog: Error Launching Browser: Could not launch browser. Please ensure "
-                                                "that your browser is properly configured and try again.\n")
-                                   : QByteArray());
+    QVERIFY(
+        !OpenUrl(&owner, "https://www.velmor.example/tutorial", showError ? UrlFailure::Reported : UrlFailure::Silent));
+    QCOMPARE(debugLog(),
+             showError ? QByteArray("dialog: Error Launching Browser: Could not launch browser. Please ensure "
+                                    "that your browser is properly configured and try again.\n")
+                       : QByteArray());
     qunsetenv("DRAVIA_OPENER");
 }
 
@@ -114,8 +116,9 @@ void tst_LaunchHelpers::openerThatFailsIsReported_data()
     QTest::addColumn<QByteArray>("log");
     QTest::newRow("opened") << 0 << QByteArray();
     QTest::newRow("no handler for the address")
-        << 3 << QByteArray("dialog: Error Launching Browser: Could not launch browser. Please ensure that your browser "
-                           "is properly configured and try again.\n");
+        << 3
+        << QByteArray("dialog: Error Launching Browser: Could not launch browser. Please ensure that your browser "
+                      "is properly configured and try again.\n");
 }
 
 // The opener starts, then fails: the user hears of it, and the launcher did
@@ -125,9 +128,10 @@ void tst_LaunchHelpers::openerThatFailsIsReported()
     QFETCH(int, exitCode);
     QFETCH(QByteArray, log);
     const QString done = m_root->filePath("opener-done");
-    qputenv("DRAVIA_OPENER", writeScript(m_root->filePath("opener"),
-                                         "sleep 0.3; touch \"" + done.toUtf8() + "\"; exit " + QByteArray::number(exitCode) + "\n")
-                                 .toUtf8());
+    qputenv("DRAVIA_OPENER",
+            writeScript(m_root->filePath("opener"),
+                        "sleep 0.3; touch \"" + done.toUtf8() + "\"; exit " + QByteArray::number(exitCode) + "\n")
+                .toUtf8());
     const auto unset = qScopeGuard([] { qunsetenv("DRAVIA_OPENER"); });
     QWidget owner;
     QVERIFY(OpenUrl(&owner, "https://www.velmor.example/tutorial", UrlFailure::Reported));
@@ -167,8 +171,9 @@ void tst_LaunchHelpers::missingInspirationBrowserIsOffered()
 {
     QVERIFY(InspirationBrowserPath().startsWith(Platform::MachinePaths::programFiles() + "/Velmor/"));
     LaunchInspirationBrowser(nullptr, false);
-    QCOMPARE(debugLog(), QByteArray("dialog: Dravia Organizer: The Dravia Inspiration Browser is not installed. Would "
-                                    "you like to install it now?\n"));
+    QCOMPARE(debugLog(),
+             QByteArray("dialog: Dravia Organizer: The Dravia Inspiration Browser is not installed. Would "
+                        "you like to install it now?\n"));
 }
 
 QTEST_MAIN(tst_LaunchHelpers)

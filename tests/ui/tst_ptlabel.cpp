@@ -59,23 +59,23 @@ void tst_PtLabel::emitsSignalFamilies_data()
                            << inside << QList<int>{4, 5, 6};
     QTest::newRow("left release inside") << int(Event::MouseButtonRelease) << int(Qt::LeftButton) << 0 << 0 << inside
                                          << QList<int>{0, 1, 2, 7};
-    QTest::newRow("right release inside") << int(Event::MouseButtonRelease) << int(Qt::RightButton) << 0 << 0
-                                          << inside << QList<int>{3, 7};
-    QTest::newRow("middle release inside") << int(Event::MouseButtonRelease) << int(Qt::MiddleButton) << 0 << 0
-                                           << inside << QList<int>{7};
+    QTest::newRow("right release inside")
+        << int(Event::MouseButtonRelease) << int(Qt::RightButton) << 0 << 0 << inside << QList<int>{3, 7};
+    QTest::newRow("middle release inside")
+        << int(Event::MouseButtonRelease) << int(Qt::MiddleButton) << 0 << 0 << inside << QList<int>{7};
     QTest::newRow("release outside") << int(Event::MouseButtonRelease) << int(Qt::LeftButton) << 0 << 0 << outside
                                      << QList<int>{};
-    QTest::newRow("move with left button") << int(Event::MouseMove) << int(Qt::NoButton) << int(Qt::LeftButton) << 0
-                                           << inside << QList<int>{8};
+    QTest::newRow("move with left button")
+        << int(Event::MouseMove) << int(Qt::NoButton) << int(Qt::LeftButton) << 0 << inside << QList<int>{8};
     QTest::newRow("move with two buttons") << int(Event::MouseMove) << int(Qt::NoButton)
                                            << int(Qt::LeftButton | Qt::RightButton) << 0 << inside << QList<int>{};
-    QTest::newRow("double click") << int(Event::MouseButtonDblClick) << int(Qt::LeftButton) << int(Qt::LeftButton)
-                                  << 0 << inside << QList<int>{10, 9};
-    QTest::newRow("control double click") << int(Event::MouseButtonDblClick) << int(Qt::LeftButton)
-                                          << int(Qt::LeftButton) << int(Qt::ControlModifier) << inside
-                                          << QList<int>{4, 5, 6};
-    QTest::newRow("shift double click") << int(Event::MouseButtonDblClick) << int(Qt::LeftButton)
-                                        << int(Qt::LeftButton) << int(Qt::ShiftModifier) << inside << QList<int>{};
+    QTest::newRow("double click") << int(Event::MouseButtonDblClick) << int(Qt::LeftButton) << int(Qt::LeftButton) << 0
+                                  << inside << QList<int>{10, 9};
+    QTest::newRow("control double click")
+        << int(Event::MouseButtonDblClick) << int(Qt::LeftButton) << int(Qt::LeftButton) << int(Qt::ControlModifier)
+        << inside << QList<int>{4, 5, 6};
+    QTest::newRow("shift double click") << int(Event::MouseButtonDblClick) << int(Qt::LeftButton) << int(Qt::LeftButton)
+                                        << int(Qt::ShiftModifier) << inside << QList<int>{};
     QTest::newRow("right double click") << int(Event::MouseButtonDblClick) << int(Qt::RightButton)
                                         << int(Qt::RightButton) << 0 << inside << QList<int>{};
 }
@@ -94,7 +94,12 @@ void tst_PtLabel::emitsSignalFamilies()
     QList<int> emitted;
     QList<int> indices;
     auto record = [&](int number) { return [&, number] { emitted.append(number); }; };
-    auto recordIndex = [&](int number) { return [&, number](int idx) { emitted.append(number); indices.append(idx); }; };
+    auto recordIndex = [&](int number) {
+        return [&, number](int idx) {
+            emitted.append(number);
+            indices.append(idx);
+        };
+    };
     connect(&label, qOverload<>(&PtLabel::signalClicked), this, record(0));
     connect(&label, qOverload<int>(&PtLabel::signalClicked), this, recordIndex(1));
     connect(&label, qOverload<PtLabel *>(&PtLabel::signalClicked), this,
@@ -102,12 +107,23 @@ void tst_PtLabel::emitsSignalFamilies()
     connect(&label, &PtLabel::signalRightClicked, this, recordIndex(3));
     connect(&label, qOverload<>(&PtLabel::signalMousePress), this, record(4));
     connect(&label, qOverload<QMouseEvent *>(&PtLabel::signalMousePress), this, record(5));
-    connect(&label, qOverload<int, QMouseEvent *>(&PtLabel::signalMousePress), this,
-            [&](int idx, QMouseEvent *) { emitted.append(6); indices.append(idx); });
-    connect(&label, &PtLabel::signalMouseRelease, this, [&](int idx, QMouseEvent *) { emitted.append(7); indices.append(idx); });
-    connect(&label, &PtLabel::signalMouseMove, this, [&](int idx, QMouseEvent *) { emitted.append(8); indices.append(idx); });
+    connect(&label, qOverload<int, QMouseEvent *>(&PtLabel::signalMousePress), this, [&](int idx, QMouseEvent *) {
+        emitted.append(6);
+        indices.append(idx);
+    });
+    connect(&label, &PtLabel::signalMouseRelease, this, [&](int idx, QMouseEvent *) {
+        emitted.append(7);
+        indices.append(idx);
+    });
+    connect(&label, &PtLabel::signalMouseMove, this, [&](int idx, QMouseEvent *) {
+        emitted.append(8);
+        indices.append(idx);
+    });
     connect(&label, qOverload<int, QMouseEvent *>(&PtLabel::signalMouseDoubleClicked), this,
-            [&](int idx, QMouseEvent *) { emitted.append(9); indices.append(idx); });
+            [&](int idx, QMouseEvent *) {
+                emitted.append(9);
+                indices.append(idx);
+            });
     connect(&label, qOverload<int>(&PtLabel::signalMouseDoubleClicked), this, recordIndex(10));
 
     send(&label, QEvent::Type(type), Qt::MouseButton(button), Qt::MouseButtons(buttons),

@@ -115,8 +115,7 @@ public:
 
 protected:
     // Registers each (movie function, slot) pair on the player.
-    template <size_t N>
-    void registerOn(QtKinemoPlayer &player, const char *const (&functions)[N][2])
+    template<size_t N> void registerOn(QtKinemoPlayer &player, const char *const (&functions)[N][2])
     {
         for (const auto &function : functions)
             player.registerCallback(QLatin1String(function[0]), this, QLatin1String(function[1]), QVariant());

@@ -1,6 +1,6 @@
+#include "moviedriver.h"
 #include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"
-#include "moviedriver.h"
 #include "testroot.h"
 
 #include <QApplication>
@@ -77,14 +77,15 @@ HttpAnswer exchange(quint16 port, const QByteArray &request)
     response += socket.readAll();
     const qsizetype headEnd = response.indexOf("\r\n\r\n");
     const QList<QByteArray> statusLine = response.left(response.indexOf("\r\n")).split(' ');
-    return { statusLine.value(1).toInt(), headEnd < 0 ? QByteArray() : response.mid(headEnd + 4) };
+    return {statusLine.value(1).toInt(), headEnd < 0 ? QByteArray() : response.mid(headEnd + 4)};
 }
 
 HttpAnswer post(quint16 port, const QByteArray &path, const QByteArray &form)
 {
     return exchange(port,
-        "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-            + "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+                    "POST " + path
+                        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                        + "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
 }
 
 // dravia-account-service run from the test with its own accounts file.
@@ -93,8 +94,7 @@ class AccountService
 public:
     explicit AccountService(const QString &accountsFile)
         : m_accountsFile(accountsFile)
-    {
-    }
+    { }
     ~AccountService() { stop(); }
 
     static int run(const QStringList &arguments)
@@ -108,14 +108,14 @@ public:
 
     int addUser(const QStringList &values) const
     {
-        return run(QStringList { QStringLiteral("--accounts"), m_accountsFile, QStringLiteral("--add-user") } + values);
+        return run(QStringList{QStringLiteral("--accounts"), m_accountsFile, QStringLiteral("--add-user")} + values);
     }
 
     bool start()
     {
         m_process.start(QStringLiteral(ACCOUNT_SERVICE),
-            { QStringLiteral("--accounts"), m_accountsFile, QStringLiteral("--port"), QStringLiteral("0"),
-                QStringLiteral("--commerce-host"), QStringLiteral("shop.test") });
+                        {QStringLiteral("--accounts"), m_accountsFile, QStringLiteral("--port"), QStringLiteral("0"),
+                         QStringLiteral("--commerce-host"), QStringLiteral("shop.test")});
         if (!m_process.waitForStarted(5000))
             return false;
         static const QRegularExpression listening(QStringLiteral("^listening on (http://127\\.0\\.0\\.1:(\\d+))$"));
@@ -187,34 +187,34 @@ public:
     void attach(QtKinemoPlayer &player)
     {
         static const char *const functions[][2] = {
-            { "WelcomeScreen_ContainerInitialized", "containerInitialized" },
-            { "WelcomeScreenHost_showPod", "showPod" },
-            { "dumpQuennelLog", "dumpQuennelLog" },
-            { "signinEventHandler", "signinEvent" },
-            { "signupEventHandler", "signupEvent" },
-            { "forgetMeEventHandler", "forgetMeEvent" },
-            { "myAccountEventHandler", "myAccountEvent" },
-            { "WS_CacheLoginInformationToRegistry", "cacheLoginInformation" },
-            { "setLastAccountCreateAttemptDate", "setLastAccountCreateAttemptDate" },
-            { "WSLaunchUpgradeAccount", "launchUpgradeAccount" },
+            {"WelcomeScreen_ContainerInitialized", "containerInitialized"},
+            {"WelcomeScreenHost_showPod", "showPod"},
+            {"dumpQuennelLog", "dumpQuennelLog"},
+            {"signinEventHandler", "signinEvent"},
+            {"signupEventHandler", "signupEvent"},
+            {"forgetMeEventHandler", "forgetMeEvent"},
+            {"myAccountEventHandler", "myAccountEvent"},
+            {"WS_CacheLoginInformationToRegistry", "cacheLoginInformation"},
+            {"setLastAccountCreateAttemptDate", "setLastAccountCreateAttemptDate"},
+            {"WSLaunchUpgradeAccount", "launchUpgradeAccount"},
         };
         registerOn(player, functions);
     }
 
 public Q_SLOTS:
     void containerInitialized(bool, int, int, int, int, int) { add("WelcomeScreen_ContainerInitialized", {}); }
-    void showPod(bool show) { add("WelcomeScreenHost_showPod", { show }); }
-    void dumpQuennelLog(const QString &line) { add("dumpQuennelLog", { line }); }
-    void signinEvent(const QString &result) { add("signinEventHandler", { result }); }
-    void signupEvent(const QString &result) { add("signupEventHandler", { result }); }
-    void forgetMeEvent(const QString &result) { add("forgetMeEventHandler", { result }); }
-    void myAccountEvent(const QString &result) { add("myAccountEventHandler", { result }); }
+    void showPod(bool show) { add("WelcomeScreenHost_showPod", {show}); }
+    void dumpQuennelLog(const QString &line) { add("dumpQuennelLog", {line}); }
+    void signinEvent(const QString &result) { add("signinEventHandler", {result}); }
+    void signupEvent(const QString &result) { add("signupEventHandler", {result}); }
+    void forgetMeEvent(const QString &result) { add("forgetMeEventHandler", {result}); }
+    void myAccountEvent(const QString &result) { add("myAccountEventHandler", {result}); }
     void cacheLoginInformation(const QString &type, const QString &duration)
     {
-        add("WS_CacheLoginInformationToRegistry", { type, duration });
+        add("WS_CacheLoginInformationToRegistry", {type, duration});
     }
-    void setLastAccountCreateAttemptDate(const QString &date) { add("setLastAccountCreateAttemptDate", { date }); }
-    void launchUpgradeAccount(int workflowType) { add("WSLaunchUpgradeAccount", { workflowType }); }
+    void setLastAccountCreateAttemptDate(const QString &date) { add("setLastAccountCreateAttemptDate", {date}); }
+    void launchUpgradeAccount(int workflowType) { add("WSLaunchUpgradeAccount", {workflowType}); }
 };
 
 class tst_WelcomeAccount : public QObject
@@ -254,7 +254,7 @@ private:
     QString debugLog() const;
 
     // Where the membership area of the band is drawn.
-    static constexpr QRect MembershipArea { QPoint(500, 4), QPoint(758, 36) };
+    static constexpr QRect MembershipArea{QPoint(500, 4), QPoint(758, 36)};
 
     std::unique_ptr<TestRoot> m_root;
     std::unique_ptr<AccountService> m_service;
@@ -270,9 +270,9 @@ void tst_WelcomeAccount::initTestCase()
     QVERIFY(QFile::exists(QStringLiteral(ACCOUNT_SERVICE)));
     QVERIFY(QFile::exists(requiredFile(QStringLiteral("WelcomeScreenContainer.swf"))));
     m_points = documentedPoints();
-    for (const char *name : { "Sign in link", "Create account link", "Account menu button", "My account item",
-             "Upgrade item", "Sign out item", "Panel first field", "Panel second field", "Panel third field",
-             "Sign-in button", "Create-account button", "Save button" })
+    for (const char *name : {"Sign in link", "Create account link", "Account menu button", "My account item",
+                             "Upgrade item", "Sign out item", "Panel first field", "Panel second field",
+                             "Panel third field", "Sign-in button", "Create-account button", "Save button"})
         QVERIFY2(m_points.contains(QLatin1String(name)), name);
     QDir().mkpath(QStringLiteral(SCREENSHOTS_DIR));
 }
@@ -283,8 +283,8 @@ void tst_WelcomeAccount::init()
     qputenv("DRAVIA_DEBUG_LOG", m_root->filePath("debug.log").toUtf8());
     m_service = std::make_unique<AccountService>(m_root->filePath("accounts.json"));
     // The membership runs as long as the service says, not a year by rule.
-    QCOMPARE(m_service->addUser({ "pat", "secret1", "Pat", "premium", "3 months" }), 0);
-    QCOMPARE(m_service->addUser({ "lee", "letmein", "Lee" }), 0);
+    QCOMPARE(m_service->addUser({"pat", "secret1", "Pat", "premium", "3 months"}), 0);
+    QCOMPARE(m_service->addUser({"lee", "letmein", "Lee"}), 0);
     QVERIFY(m_service->start());
     m_host = std::make_unique<AccountHost>();
 }
@@ -323,7 +323,7 @@ bool tst_WelcomeAccount::openWelcome()
     m_host->attach(*m_welcome);
     if (!QTest::qWaitFor([&] { return !m_host->of("WelcomeScreen_ContainerInitialized").isEmpty(); }))
         return false;
-    callWelcome("WelcomeScreenHost_setTibboServerURL", { m_service->address() });
+    callWelcome("WelcomeScreenHost_setTibboServerURL", {m_service->address()});
     return true;
 }
 
@@ -356,8 +356,8 @@ void tst_WelcomeAccount::signInThroughPanel(const QString &userName, const QStri
 void tst_WelcomeAccount::rememberedSignIn(const QString &userName, const QString &ticketVector)
 {
     callWelcome("WelcomScreenHost_setAccountInfo",
-        { QStringLiteral("true"), userName, ticketVector, QStringLiteral("100001"), QStringLiteral("basic"),
-            QStringLiteral("none") });
+                {QStringLiteral("true"), userName, ticketVector, QStringLiteral("100001"), QStringLiteral("basic"),
+                 QStringLiteral("none")});
 }
 
 QImage tst_WelcomeAccount::band()
@@ -374,10 +374,18 @@ void tst_WelcomeAccount::signInByKeyboard_data()
     QTest::addColumn<QString>("firstName");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("duration");
-    QTest::addColumn<bool>("keysOnly");   // Tab to the password, Return to sign in
-    QTest::newRow("premium") << "pat" << "secret1" << "Pat" << "premium" << "3 months" << false;
+    QTest::addColumn<bool>("keysOnly"); // Tab to the password, Return to sign in
+    QTest::newRow("premium") << "pat"
+                             << "secret1"
+                             << "Pat"
+                             << "premium"
+                             << "3 months" << false;
     // User names are matched without regard to case.
-    QTest::newRow("basic") << "LEE" << "letmein" << "Lee" << "basic" << "none" << true;
+    QTest::newRow("basic") << "LEE"
+                           << "letmein"
+                           << "Lee"
+                           << "basic"
+                           << "none" << true;
 }
 
 void tst_WelcomeAccount::signInByKeyboard()
@@ -410,7 +418,7 @@ void tst_WelcomeAccount::signInByKeyboard()
     QCOMPARE(result.value("ticket_vector").split('\n').size(), 5);
     QCOMPARE(result.value("tibbo_server_url"), m_service->address());
     QCOMPARE(result.value("kelvo_server_url"), QStringLiteral("shop.test"));
-    QCOMPARE(m_host->of("WS_CacheLoginInformationToRegistry"), (QList<QVariantList> { { type, duration } }));
+    QCOMPARE(m_host->of("WS_CacheLoginInformationToRegistry"), (QList<QVariantList>{{type, duration}}));
     QVERIFY(m_host->indexOf("signinEventHandler") < m_host->indexOf("WS_CacheLoginInformationToRegistry"));
     QVERIFY2(debugLog().contains("Account: signin success\n"), qPrintable(debugLog()));
     // The document was traced, its secrets were not.
@@ -441,7 +449,7 @@ void tst_WelcomeAccount::wrongPasswordShowsErrorAndTellsHost()
     clickPoint("Sign-in button");
     QTRY_COMPARE(m_host->of("signinEventHandler").size(), 1);
     QCOMPARE(resultValues(m_host->of("signinEventHandler")[0][0].toString()),
-        (QHash<QString, QString> { { "signin", "failure" } }));
+             (QHash<QString, QString>{{"signin", "failure"}}));
     QVERIFY(debugLog().contains("Account: signin failure\n"));
     QVERIFY(m_host->of("WS_CacheLoginInformationToRegistry").isEmpty());
 
@@ -466,11 +474,11 @@ void tst_WelcomeAccount::unreachableServiceShowsNetworkError()
     // What was typed survives: once a service answers (on a fresh port the
     // movie is told of), the same panel signs in with one more click.
     QVERIFY(m_service->start());
-    callWelcome("WelcomeScreenHost_setTibboServerURL", { m_service->address() });
+    callWelcome("WelcomeScreenHost_setTibboServerURL", {m_service->address()});
     clickPoint("Sign-in button");
     QTRY_COMPARE(m_host->of("signinEventHandler").size(), 1);
     QCOMPARE(resultValues(m_host->of("signinEventHandler")[0][0].toString()).value("signin"),
-        QStringLiteral("success"));
+             QStringLiteral("success"));
 }
 
 void tst_WelcomeAccount::createAccount_data()
@@ -479,12 +487,23 @@ void tst_WelcomeAccount::createAccount_data()
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("trace");
-    QTest::addColumn<bool>("asked");      // the service was asked
+    QTest::addColumn<bool>("asked"); // the service was asked
     QTest::addColumn<bool>("signedIn");
-    QTest::newRow("new") << "Robin" << "robin@example.org" << "hunter22" << "Account: signup success\n" << true << true;
-    QTest::newRow("taken") << "Pat" << "PAT" << "another1" << "Account: signup failure (exists)\n" << true << false;
-    QTest::newRow("short password") << "Kim" << "kim" << "abc" << "Account: signup password too short\n" << false
-                                    << false;
+    QTest::newRow("new") << "Robin"
+                         << "robin@example.org"
+                         << "hunter22"
+                         << "Account: signup success\n"
+                         << true << true;
+    QTest::newRow("taken") << "Pat"
+                           << "PAT"
+                           << "another1"
+                           << "Account: signup failure (exists)\n"
+                           << true << false;
+    QTest::newRow("short password") << "Kim"
+                                    << "kim"
+                                    << "abc"
+                                    << "Account: signup password too short\n"
+                                    << false << false;
 }
 
 void tst_WelcomeAccount::createAccount()
@@ -581,7 +600,7 @@ void tst_WelcomeAccount::cachedSignInOpensAccountPage()
     clickPoint("Save button");
     QTRY_COMPARE(m_host->of("myAccountEventHandler").size(), 1);
     QCOMPARE(resultValues(m_host->of("myAccountEventHandler")[0][0].toString()).value("myAccount"),
-        QStringLiteral("success"));
+             QStringLiteral("success"));
     QCOMPARE(m_service->account(QStringLiteral("lee"))["first_name"].toString(), QStringLiteral("Leonie"));
 
     // A ticket the service never issued is refused; the panel says so.
@@ -591,7 +610,7 @@ void tst_WelcomeAccount::cachedSignInOpensAccountPage()
     clickPoint("Save button");
     QTRY_COMPARE(m_host->of("myAccountEventHandler").size(), 2);
     QCOMPARE(resultValues(m_host->of("myAccountEventHandler")[1][0].toString()).value("myAccount"),
-        QStringLiteral("failure"));
+             QStringLiteral("failure"));
     QVERIFY(debugLog().contains("Account: myAccount failure\n"));
 }
 
@@ -604,13 +623,13 @@ void tst_WelcomeAccount::menuUpgradesAndSignsOut()
 
     clickPoint("Account menu button");
     clickPoint("Upgrade item");
-    QCOMPARE(m_host->of("WSLaunchUpgradeAccount"), (QList<QVariantList> { { 1 } }));
+    QCOMPARE(m_host->of("WSLaunchUpgradeAccount"), (QList<QVariantList>{{1}}));
 
     const qsizetype logged = m_host->of("dumpQuennelLog").size();
     clickPoint("Account menu button");
     clickPoint("Sign out item");
     // Never an empty text: the host would read the text before it.
-    QCOMPARE(m_host->of("forgetMeEventHandler"), (QList<QVariantList> { { QStringLiteral("signout") } }));
+    QCOMPARE(m_host->of("forgetMeEventHandler"), (QList<QVariantList>{{QStringLiteral("signout")}}));
     QCOMPARE(m_host->of("dumpQuennelLog").size(), logged + 1);
     QVERIFY(debugLog().contains("Account: signout\n"));
     QCOMPARE(band(), signedOut);
@@ -622,9 +641,9 @@ void tst_WelcomeAccount::hostSignsOut_data()
     QTest::addColumn<QVariantList>("args");
     QTest::newRow("logout") << QByteArray("logout") << QVariantList();
     QTest::newRow("signed out elsewhere")
-        << QByteArray("WelcomeScreen_HandleDMSNotification") << QVariantList { QStringLiteral("SignedOutEvent") };
+        << QByteArray("WelcomeScreen_HandleDMSNotification") << QVariantList{QStringLiteral("SignedOutEvent")};
     QTest::newRow("not remembered") << QByteArray("WelcomScreenHost_setAccountInfo")
-                                    << QVariantList { "false", "pat", "ticket", "100001", "basic", "none" };
+                                    << QVariantList{"false", "pat", "ticket", "100001", "basic", "none"};
 }
 
 void tst_WelcomeAccount::hostSignsOut()
@@ -636,7 +655,7 @@ void tst_WelcomeAccount::hostSignsOut()
     rememberedSignIn(QStringLiteral("pat"));
     QVERIFY(band() != signedOut);
     // Another application's sign-in changes nothing by itself.
-    callWelcome("WelcomeScreen_HandleDMSNotification", { QStringLiteral("SignedInEvent") });
+    callWelcome("WelcomeScreen_HandleDMSNotification", {QStringLiteral("SignedInEvent")});
     QVERIFY(band() != signedOut);
 
     callWelcome(function.constData(), args);
@@ -652,17 +671,17 @@ void tst_WelcomeAccount::panelsMovePodPlayerAside()
     QVERIFY(openWelcome());
     clickPoint("Sign in link");
     click(m_welcome.get(), QPoint(200, 300));
-    QCOMPARE(m_host->of("WelcomeScreenHost_showPod"), (QList<QVariantList> { { false } }));
+    QCOMPARE(m_host->of("WelcomeScreenHost_showPod"), (QList<QVariantList>{{false}}));
 
     callWelcome("WelcomScreenHost_setDynamicContentFileList",
-        { QStringLiteral("<dynamic_content_info><root_directory>/pods/</root_directory><filelist>"
-                         "<file>A.metadata.xml</file></filelist></dynamic_content_info>") });
-    QCOMPARE(m_host->of("WelcomeScreenHost_showPod").last(), QVariantList { true });
+                {QStringLiteral("<dynamic_content_info><root_directory>/pods/</root_directory><filelist>"
+                                "<file>A.metadata.xml</file></filelist></dynamic_content_info>")});
+    QCOMPARE(m_host->of("WelcomeScreenHost_showPod").last(), QVariantList{true});
     clickPoint("Create account link");
-    QCOMPARE(m_host->of("WelcomeScreenHost_showPod").last(), QVariantList { false });
+    QCOMPARE(m_host->of("WelcomeScreenHost_showPod").last(), QVariantList{false});
     // A click beside the panel closes it.
     click(m_welcome.get(), QPoint(200, 300));
-    QCOMPARE(m_host->of("WelcomeScreenHost_showPod").last(), QVariantList { true });
+    QCOMPARE(m_host->of("WelcomeScreenHost_showPod").last(), QVariantList{true});
     QCOMPARE(m_host->of("WelcomeScreenHost_showPod").size(), 4);
 }
 
@@ -671,7 +690,7 @@ void tst_WelcomeAccount::disabledMembershipHidesSignIn()
     QVERIFY(openWelcome());
     const QImage shown = band();
     callWelcome("WelcomeScreenHost_setSplashScreenParams",
-        { "Credits", "Version 9.0", "WELCOME TO", "", "", true, "Launching O...", "Launching E..." });
+                {"Credits", "Version 9.0", "WELCOME TO", "", "", true, "Launching O...", "Launching E..."});
     const QImage hidden = band();
     QVERIFY(hidden != shown);
     // Nothing is left to click, even for a remembered user.
@@ -689,7 +708,7 @@ void tst_WelcomeAccount::germanPanels()
 {
     // The band's links are documented where the English texts put them.
     const auto language = [this](const char *locale) {
-        callWelcome("WelcomScreenHost_setLocaleString", { QLatin1String(locale), QStringLiteral("win") });
+        callWelcome("WelcomScreenHost_setLocaleString", {QLatin1String(locale), QStringLiteral("win")});
     };
     QVERIFY(openWelcome());
     m_service->stop();
@@ -730,10 +749,11 @@ void tst_WelcomeAccount::serviceRefusesHostileRequests_data()
     QTest::newRow("no length") << QByteArray("POST /signin HTTP/1.1\r\n\r\n") << 411;
     QTest::newRow("chunked") << QByteArray("POST /signin HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
                              << 501;
-    QTest::newRow("conflicting lengths")
-        << QByteArray("POST /signin HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd") << 400;
+    QTest::newRow("conflicting lengths") << QByteArray(
+        "POST /signin HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd")
+                                         << 400;
     QTest::newRow("huge body") << QByteArray("POST /signin HTTP/1.1\r\nContent-Length: 900000\r\n\r\n")
-                                      + QByteArray(200000, 'a')
+            + QByteArray(200000, 'a')
                                << 413;
     QTest::newRow("huge head") << "POST /signin HTTP/1.1\r\nX-Filler: " + QByteArray(40000, 'a') + "\r\n\r\n" << 431;
     QTest::newRow("broken escape") << form("/signin", "user_name=pat&password=%G1") << 400;
@@ -741,8 +761,9 @@ void tst_WelcomeAccount::serviceRefusesHostileRequests_data()
     QTest::newRow("field twice") << form("/signin", "user_name=pat&user_name=lee&password=secret1") << 400;
     QTest::newRow("missing password") << form("/signin", "user_name=pat") << 400;
     QTest::newRow("line break in name") << form("/signup", "first_name=A%0AB&user_name=ab&password=123456") << 400;
-    QTest::newRow("not a form")
-        << QByteArray("POST /signin HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}") << 415;
+    QTest::newRow("not a form") << QByteArray(
+        "POST /signin HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}")
+                                << 415;
 }
 
 void tst_WelcomeAccount::serviceRefusesHostileRequests()
@@ -763,7 +784,7 @@ void tst_WelcomeAccount::serviceRefusesHostileRequests()
     QCOMPARE(resultValues(QString::fromUtf8(signin.body)).value("signin"), QStringLiteral("success"));
     QVERIFY(accounts.open(QIODevice::ReadOnly));
     QCOMPARE(QJsonDocument::fromJson(accounts.readAll())["accounts"].toArray().size(),
-        QJsonDocument::fromJson(before)["accounts"].toArray().size());
+             QJsonDocument::fromJson(before)["accounts"].toArray().size());
 }
 
 void tst_WelcomeAccount::addUserRefusesTakenName()
@@ -772,8 +793,8 @@ void tst_WelcomeAccount::addUserRefusesTakenName()
     QVERIFY(accounts.open(QIODevice::ReadOnly));
     const QByteArray before = accounts.readAll();
     accounts.close();
-    QCOMPARE(m_service->addUser({ "Pat", "other", "Other" }), 1);
-    QCOMPARE(m_service->addUser({ "sam", "pw", "Sam", "gold" }), 2);
+    QCOMPARE(m_service->addUser({"Pat", "other", "Other"}), 1);
+    QCOMPARE(m_service->addUser({"sam", "pw", "Sam", "gold"}), 2);
     QVERIFY(accounts.open(QIODevice::ReadOnly));
     QCOMPARE(accounts.readAll(), before);
     accounts.close();
@@ -782,8 +803,8 @@ void tst_WelcomeAccount::addUserRefusesTakenName()
     QVERIFY(accounts.open(QIODevice::WriteOnly | QIODevice::Truncate));
     accounts.write("{\"accounts\": [{\"user_name\": \"x\"}");
     accounts.close();
-    QCOMPARE(m_service->addUser({ "sam", "pw", "Sam" }), 1);
-    QCOMPARE(AccountService::run({ QStringLiteral("--accounts"), accounts.fileName() }), 1);
+    QCOMPARE(m_service->addUser({"sam", "pw", "Sam"}), 1);
+    QCOMPARE(AccountService::run({QStringLiteral("--accounts"), accounts.fileName()}), 1);
     QVERIFY(accounts.open(QIODevice::ReadOnly));
     QCOMPARE(accounts.readAll(), QByteArray("{\"accounts\": [{\"user_name\": \"x\"}"));
 }

@@ -1,6 +1,6 @@
+#include "moviedriver.h"
 #include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"
-#include "moviedriver.h"
 #include "testroot.h"
 
 #include <QApplication>
@@ -91,23 +91,23 @@ public:
     void attach(QtKinemoPlayer &player)
     {
         static const char *const functions[][2] = {
-            { "WelcomeScreen_ContainerInitialized", "containerInitialized" },
-            { "WelcomeScreen_ContainerShowWindow", "containerShowWindow" },
-            { "WelcomeScreen_RequestAppClose", "requestAppClose" },
-            { "WelcomeScreen_RequestEditor", "requestEditor" },
-            { "WelcomeScreen_RequestOrganizer", "requestOrganizer" },
-            { "WelcomeScreen_RequestCreate", "requestCreate" },
-            { "WelcomeScreen_RequestSharing", "requestSharing" },
-            { "WelcomeScreen_UpdateStartupApp", "updateStartupApp" },
-            { "slotOpenSettingsDialog", "openSettingsDialog" },
-            { "invokeAction", "invokeAction" },
-            { "WelcomeScreen_SetPodGeometry", "setPodGeometry" },
-            { "WelcomeScreenHost_showPod", "showPod" },
-            { "dynamicPodContainer_initModel", "initModel" },
-            { "dumpQuennelLog", "dumpQuennelLog" },
-            { "PodPlayer_Created", "podPlayerCreated" },
-            { "WS_SetCurrentDynamicPodFileName", "setCurrentPod" },
-            { "PodEventDispatched", "podEventDispatched" },
+            {"WelcomeScreen_ContainerInitialized", "containerInitialized"},
+            {"WelcomeScreen_ContainerShowWindow", "containerShowWindow"},
+            {"WelcomeScreen_RequestAppClose", "requestAppClose"},
+            {"WelcomeScreen_RequestEditor", "requestEditor"},
+            {"WelcomeScreen_RequestOrganizer", "requestOrganizer"},
+            {"WelcomeScreen_RequestCreate", "requestCreate"},
+            {"WelcomeScreen_RequestSharing", "requestSharing"},
+            {"WelcomeScreen_UpdateStartupApp", "updateStartupApp"},
+            {"slotOpenSettingsDialog", "openSettingsDialog"},
+            {"invokeAction", "invokeAction"},
+            {"WelcomeScreen_SetPodGeometry", "setPodGeometry"},
+            {"WelcomeScreenHost_showPod", "showPod"},
+            {"dynamicPodContainer_initModel", "initModel"},
+            {"dumpQuennelLog", "dumpQuennelLog"},
+            {"PodPlayer_Created", "podPlayerCreated"},
+            {"WS_SetCurrentDynamicPodFileName", "setCurrentPod"},
+            {"PodEventDispatched", "podEventDispatched"},
         };
         registerOn(player, functions);
     }
@@ -115,29 +115,29 @@ public:
 public Q_SLOTS:
     void containerInitialized(bool app, int band, int left, int top, int right, int bottom)
     {
-        add("WelcomeScreen_ContainerInitialized", { app, band, left, top, right, bottom });
+        add("WelcomeScreen_ContainerInitialized", {app, band, left, top, right, bottom});
     }
-    void containerShowWindow(bool success) { add("WelcomeScreen_ContainerShowWindow", { success }); }
+    void containerShowWindow(bool success) { add("WelcomeScreen_ContainerShowWindow", {success}); }
     void requestAppClose() { add("WelcomeScreen_RequestAppClose", {}); }
     void requestEditor() { add("WelcomeScreen_RequestEditor", {}); }
     void requestOrganizer() { add("WelcomeScreen_RequestOrganizer", {}); }
     void requestCreate() { add("WelcomeScreen_RequestCreate", {}); }
     void requestSharing() { add("WelcomeScreen_RequestSharing", {}); }
-    void updateStartupApp(int app) { add("WelcomeScreen_UpdateStartupApp", { app }); }
+    void updateStartupApp(int app) { add("WelcomeScreen_UpdateStartupApp", {app}); }
     void openSettingsDialog() { add("slotOpenSettingsDialog", {}); }
-    void invokeAction(const QString &action) { add("invokeAction", { action }); }
+    void invokeAction(const QString &action) { add("invokeAction", {action}); }
     void setPodGeometry(int x, int y, int width, int height)
     {
-        add("WelcomeScreen_SetPodGeometry", { x, y, width, height });
+        add("WelcomeScreen_SetPodGeometry", {x, y, width, height});
     }
-    void showPod(bool show) { add("WelcomeScreenHost_showPod", { show }); }
-    void initModel(const QString &model) { add("dynamicPodContainer_initModel", { model }); }
-    void dumpQuennelLog(const QString &line) { add("dumpQuennelLog", { line }); }
+    void showPod(bool show) { add("WelcomeScreenHost_showPod", {show}); }
+    void initModel(const QString &model) { add("dynamicPodContainer_initModel", {model}); }
+    void dumpQuennelLog(const QString &line) { add("dumpQuennelLog", {line}); }
     void podPlayerCreated() { add("PodPlayer_Created", {}); }
-    void setCurrentPod(const QString &podFileName) { add("WS_SetCurrentDynamicPodFileName", { podFileName }); }
+    void setCurrentPod(const QString &podFileName) { add("WS_SetCurrentDynamicPodFileName", {podFileName}); }
     void podEventDispatched(const QString &type, const QString &otherData)
     {
-        add("PodEventDispatched", { type, otherData });
+        add("PodEventDispatched", {type, otherData});
     }
 };
 
@@ -181,7 +181,7 @@ void tst_WelcomeMovie::initTestCase()
     // The debug log is read back here.
     Platform::installDebugOutput();
     QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/libkinemplay.so"));
-    for (const char *file : { "WelcomeScreenContainer.swf", "PodPlayer.swf", "credits.txt" })
+    for (const char *file : {"WelcomeScreenContainer.swf", "PodPlayer.swf", "credits.txt"})
         QVERIFY2(QFile::exists(requiredFile(QLatin1String(file))), file);
     m_points = documentedPoints();
     QVERIFY(!m_points.isEmpty());
@@ -243,17 +243,17 @@ void tst_WelcomeMovie::sendLocaleTexts(const QString &locale)
 {
     const QHash<QString, QString> t = localeTexts(locale);
     QVERIFY2(t.size() > 20, qPrintable(locale));
-    callWelcome("WelcomScreenHost_setLocaleString", { locale, QStringLiteral("win") });
+    callWelcome("WelcomScreenHost_setLocaleString", {locale, QStringLiteral("win")});
     callWelcome("WelcomeScreenHost_setSplashScreenParams",
-        { QStringLiteral("Credits"), t["VersionSpecifier"].arg(QStringLiteral("9.0")), t["WelcomeTo"], QString(),
-            QString(), false, t["launchingOrg"], t["launchingEditor"] });
+                {QStringLiteral("Credits"), t["VersionSpecifier"].arg(QStringLiteral("9.0")), t["WelcomeTo"], QString(),
+                 QString(), false, t["launchingOrg"], t["launchingEditor"]});
     callWelcome("WelcomScreenHost_setStartupAppStrings",
-        { t["StartUpWithX"], t["OrganizerMode"], t["EditingMode"], t["WelcomeMode"] });
+                {t["StartUpWithX"], t["OrganizerMode"], t["EditingMode"], t["WelcomeMode"]});
     callWelcome("WelcomScreenHost_setLaunchButtonStrings",
-        { t["LaunchButtonOrganize"], t["LaunchButtonEdit"], t["LaunchButtonCreate"], t["LaunchButtonShare"] });
-    callWelcome("WelcomScreenHost_setMiniWelcomeScreenStrings",
-        { t["MiniWS1"], t["MiniWS2"], t["MiniWSBullet1"], t["MiniWSBullet2"], t["MiniWSBullet3"],
-            t["MiniWSBullet4"] });
+                {t["LaunchButtonOrganize"], t["LaunchButtonEdit"], t["LaunchButtonCreate"], t["LaunchButtonShare"]});
+    callWelcome(
+        "WelcomScreenHost_setMiniWelcomeScreenStrings",
+        {t["MiniWS1"], t["MiniWS2"], t["MiniWSBullet1"], t["MiniWSBullet2"], t["MiniWSBullet3"], t["MiniWSBullet4"]});
 }
 
 void tst_WelcomeMovie::startsDeferredWithBandAndCloseBox()
@@ -263,7 +263,7 @@ void tst_WelcomeMovie::startsDeferredWithBandAndCloseBox()
     QVERIFY(m_host->calls.size() >= 3);
     QCOMPARE(m_host->calls.at(0).name, QStringLiteral("WelcomeScreen_ContainerInitialized"));
     QCOMPARE(m_host->calls.at(1).name, QStringLiteral("WelcomeScreen_ContainerShowWindow"));
-    QCOMPARE(m_host->calls.at(1).args, QVariantList { true });
+    QCOMPARE(m_host->calls.at(1).args, QVariantList{true});
 
     const QVariantList init = m_host->calls.at(0).args;
     QCOMPARE(init.at(0), QVariant(true));
@@ -281,7 +281,7 @@ void tst_WelcomeMovie::startsDeferredWithBandAndCloseBox()
     QVERIFY(QRect(0, band, 800, 480 - band).contains(podArea));
     QVERIFY(podArea.width() >= 200 && podArea.height() >= 200);
     // No pod is known yet, so the pod player stays hidden.
-    QCOMPARE(m_host->of("WelcomeScreenHost_showPod"), (QList<QVariantList> { { false } }));
+    QCOMPARE(m_host->of("WelcomeScreenHost_showPod"), (QList<QVariantList>{{false}}));
 
     click(m_welcome.get(), close.center());
     QTRY_COMPARE(m_host->of("WelcomeScreen_RequestAppClose").size(), 1);
@@ -292,13 +292,20 @@ void tst_WelcomeMovie::clickPointsCallTheHost_data()
     QTest::addColumn<QString>("point");
     QTest::addColumn<QString>("function");
     QTest::addColumn<QVariantList>("args");
-    QTest::newRow("organize") << "ORGANIZE tile centre" << "WelcomeScreen_RequestOrganizer" << QVariantList();
-    QTest::newRow("edit") << "EDIT tile centre" << "WelcomeScreen_RequestEditor" << QVariantList();
-    QTest::newRow("create") << "Create entry centre" << "WelcomeScreen_RequestCreate" << QVariantList();
-    QTest::newRow("share") << "Share entry centre" << "WelcomeScreen_RequestSharing" << QVariantList();
-    QTest::newRow("launch preferences") << "Launch Preferences" << "slotOpenSettingsDialog" << QVariantList();
-    QTest::newRow("tutorials") << "Tutorials" << "invokeAction" << QVariantList { "idTutorial" };
-    QTest::newRow("maker") << "velmor.com" << "invokeAction" << QVariantList { "idVelmor" };
+    QTest::newRow("organize") << "ORGANIZE tile centre"
+                              << "WelcomeScreen_RequestOrganizer" << QVariantList();
+    QTest::newRow("edit") << "EDIT tile centre"
+                          << "WelcomeScreen_RequestEditor" << QVariantList();
+    QTest::newRow("create") << "Create entry centre"
+                            << "WelcomeScreen_RequestCreate" << QVariantList();
+    QTest::newRow("share") << "Share entry centre"
+                           << "WelcomeScreen_RequestSharing" << QVariantList();
+    QTest::newRow("launch preferences") << "Launch Preferences"
+                                        << "slotOpenSettingsDialog" << QVariantList();
+    QTest::newRow("tutorials") << "Tutorials"
+                               << "invokeAction" << QVariantList{"idTutorial"};
+    QTest::newRow("maker") << "velmor.com"
+                           << "invokeAction" << QVariantList{"idVelmor"};
 }
 
 void tst_WelcomeMovie::clickPointsCallTheHost()
@@ -310,7 +317,7 @@ void tst_WelcomeMovie::clickPointsCallTheHost()
     QVERIFY(openWelcome());
     const qsizetype logged = m_host->of("dumpQuennelLog").size();
     click(m_welcome.get(), m_points.value(point));
-    QTRY_COMPARE(m_host->of(function), (QList<QVariantList> { args }));
+    QTRY_COMPARE(m_host->of(function), (QList<QVariantList>{args}));
     // Every user action leaves a usage-log line.
     QCOMPARE(m_host->of("dumpQuennelLog").size(), logged + 1);
 }
@@ -336,11 +343,11 @@ void tst_WelcomeMovie::startupChoiceSendsInt()
     QVERIFY(openWelcome());
     const QRect buttonArea(button - QPoint(20, 10), QSize(140, 20));
 
-    callWelcome("WelcomScreenHost_setStartupApp", { before });
+    callWelcome("WelcomScreenHost_setStartupApp", {before});
     const QImage shown = settledGrab(*m_welcome).copy(buttonArea);
     click(m_welcome.get(), button);
     click(m_welcome.get(), choice);
-    QTRY_COMPARE(m_host->of("WelcomeScreen_UpdateStartupApp"), (QList<QVariantList> { { expected } }));
+    QTRY_COMPARE(m_host->of("WelcomeScreen_UpdateStartupApp"), (QList<QVariantList>{{expected}}));
     QVERIFY(settledGrab(*m_welcome).copy(buttonArea) != shown);
 
     // The choice in force again: nothing to tell.
@@ -365,10 +372,10 @@ void tst_WelcomeMovie::germanTextsChangeDrawingAndFit()
         const char *point;
         QSize size;
     } texts[] = {
-        { "ORGANIZE tile centre", QSize(200, 172) },
-        { "EDIT tile centre", QSize(200, 172) },
-        { "Create entry centre", QSize(200, 28) },
-        { "Share entry centre", QSize(200, 28) },
+        {"ORGANIZE tile centre", QSize(200, 172)},
+        {"EDIT tile centre", QSize(200, 172)},
+        {"Create entry centre", QSize(200, 28)},
+        {"Share entry centre", QSize(200, 28)},
     };
     for (const auto &[point, size] : texts) {
         const QRect area(m_points.value(QLatin1String(point)) - QPoint(size.width() / 2, size.height() / 2), size);
@@ -382,24 +389,25 @@ void tst_WelcomeMovie::germanTextsChangeDrawingAndFit()
         const char *name;
         QRect lane;
     } lanes[] = {
-        { "left edge", QRect(QPoint(0, 44), QPoint(21, 479)) },
-        { "right edge", QRect(QPoint(779, 44), QPoint(799, 479)) },
-        { "bottom edge", QRect(QPoint(0, 472), QPoint(799, 479)) },
-        { "band between brand and sign-in", QRect(QPoint(170, 2), QPoint(480, 36)) },
-        { "above the tiles", QRect(QPoint(24, 142), QPoint(478, 149)) },
-        { "between the tiles", QRect(QPoint(247, 152), QPoint(255, 396)) },
-        { "between tiles and entries", QRect(QPoint(24, 346), QPoint(478, 353)) },
-        { "between the tiles and the pod area", QRect(QPoint(481, 44), QPoint(493, 398)) },
-        { "above the footer", QRect(QPoint(24, 398), QPoint(776, 409)) },
-        { "between start-up choice and links", QRect(QPoint(332, 418), QPoint(342, 472)) },
-        { "foot of the tip panel", QRect(QPoint(512, 381), QPoint(760, 392)) },
+        {"left edge", QRect(QPoint(0, 44), QPoint(21, 479))},
+        {"right edge", QRect(QPoint(779, 44), QPoint(799, 479))},
+        {"bottom edge", QRect(QPoint(0, 472), QPoint(799, 479))},
+        {"band between brand and sign-in", QRect(QPoint(170, 2), QPoint(480, 36))},
+        {"above the tiles", QRect(QPoint(24, 142), QPoint(478, 149))},
+        {"between the tiles", QRect(QPoint(247, 152), QPoint(255, 396))},
+        {"between tiles and entries", QRect(QPoint(24, 346), QPoint(478, 353))},
+        {"between the tiles and the pod area", QRect(QPoint(481, 44), QPoint(493, 398))},
+        {"above the footer", QRect(QPoint(24, 398), QPoint(776, 409))},
+        {"between start-up choice and links", QRect(QPoint(332, 418), QPoint(342, 472))},
+        {"foot of the tip panel", QRect(QPoint(512, 381), QPoint(760, 392))},
     };
     for (const auto &[name, lane] : lanes) {
-        for (const auto &[language, image] : { std::pair { "English", english }, std::pair { "German", german } }) {
+        for (const auto &[language, image] : {std::pair{"English", english}, std::pair{"German", german}}) {
             const QList<int> rows = rowsWithDrawing(image, lane);
-            QVERIFY2(rows.isEmpty(), qPrintable(QStringLiteral("%1, %2: drawn on row %3")
-                                                    .arg(QLatin1String(language), QLatin1String(name))
-                                                    .arg(rows.value(0))));
+            QVERIFY2(rows.isEmpty(),
+                     qPrintable(QStringLiteral("%1, %2: drawn on row %3")
+                                    .arg(QLatin1String(language), QLatin1String(name))
+                                    .arg(rows.value(0))));
         }
     }
 }
@@ -411,10 +419,15 @@ void tst_WelcomeMovie::launchingStateShowsStatus_data()
     QTest::addColumn<QString>("trace");
     QTest::addColumn<QString>("tile");
     QTest::addColumn<QString>("request");
-    QTest::newRow("editor") << "WSHostSetEditorLaunching" << "WelcomeScreen_EditorSplashStatus"
-                            << "EditorSplashStatus: " << "EDIT tile centre" << "WelcomeScreen_RequestEditor";
-    QTest::newRow("organizer") << "WSHostSetOrganizerLaunching" << "WelcomeScreen_OrganizerSplashStatus"
-                               << "OrganizerSplashStatus: " << "ORGANIZE tile centre"
+    QTest::newRow("editor") << "WSHostSetEditorLaunching"
+                            << "WelcomeScreen_EditorSplashStatus"
+                            << "EditorSplashStatus: "
+                            << "EDIT tile centre"
+                            << "WelcomeScreen_RequestEditor";
+    QTest::newRow("organizer") << "WSHostSetOrganizerLaunching"
+                               << "WelcomeScreen_OrganizerSplashStatus"
+                               << "OrganizerSplashStatus: "
+                               << "ORGANIZE tile centre"
                                << "WelcomeScreen_RequestOrganizer";
 }
 
@@ -437,8 +450,8 @@ void tst_WelcomeMovie::launchingStateShowsStatus()
     QTest::qWait(300);
     QCOMPARE(m_welcome->blits, blits);
 
-    callWelcome(setter.toLatin1(), { true });
-    callWelcome(status.toLatin1(), { QStringLiteral("Loading") });
+    callWelcome(setter.toLatin1(), {true});
+    callWelcome(status.toLatin1(), {QStringLiteral("Loading")});
     QVERIFY2(debugLog().contains(trace + "Loading\n"), qPrintable(debugLog()));
     QTRY_VERIFY(m_welcome->grab().toImage().copy(tileArea) != idle);
     // The indicator turns while launching.
@@ -452,9 +465,9 @@ void tst_WelcomeMovie::launchingStateShowsStatus()
     if (QTest::currentDataTag() == QLatin1String("editor"))
         saveScreenshot(m_welcome->grab().toImage(), QStringLiteral("welcome-editor-launching.png"));
 
-    callWelcome(status.toLatin1(), { QStringLiteral("Starting") });
+    callWelcome(status.toLatin1(), {QStringLiteral("Starting")});
     QVERIFY(debugLog().contains(trace + "Starting\n"));
-    callWelcome(setter.toLatin1(), { false });
+    callWelcome(setter.toLatin1(), {false});
     QTRY_COMPARE(settledGrab(*m_welcome).copy(tileArea), idle);
     blits = m_welcome->blits;
     QTest::qWait(300);
@@ -467,7 +480,7 @@ void tst_WelcomeMovie::choosesPodAfterLastShown_data()
     QTest::addColumn<QString>("lastShown");
     QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("expected");
-    const QStringList three { "A.metadata.xml", "B.metadata.xml", "C.metadata.xml" };
+    const QStringList three{"A.metadata.xml", "B.metadata.xml", "C.metadata.xml"};
     QTest::newRow("the one after") << three << "A.metadata.xml" << QString() << "B.metadata.xml";
     QTest::newRow("round to the first") << three << "C.metadata.xml" << QString() << "A.metadata.xml";
     QTest::newRow("none shown yet") << three << QString() << QString() << "A.metadata.xml";
@@ -493,11 +506,11 @@ void tst_WelcomeMovie::choosesPodAfterLastShown()
     QVERIFY(openWelcome());
     const qsizetype before = m_host->calls.size();
     callWelcome("WelcomScreenHost_setDynamicContentFileList",
-        { document.isEmpty() ? contentDocument(root, lastShown, files) : document });
+                {document.isEmpty() ? contentDocument(root, lastShown, files) : document});
 
     const QList<QVariantList> models = m_host->of("dynamicPodContainer_initModel");
     const QList<QVariantList> shows = m_host->of("WelcomeScreenHost_showPod");
-    QCOMPARE(shows.last(), QVariantList { !expected.isEmpty() });
+    QCOMPARE(shows.last(), QVariantList{!expected.isEmpty()});
     if (expected.isEmpty()) {
         QVERIFY(models.isEmpty());
         return;
@@ -506,7 +519,7 @@ void tst_WelcomeMovie::choosesPodAfterLastShown()
     // The model comes first, then the pod player is shown.
     QVERIFY(m_host->indexOf("dynamicPodContainer_initModel", models[0]) >= before);
     QVERIFY(m_host->indexOf("dynamicPodContainer_initModel", models[0])
-        < m_host->indexOf("WelcomeScreenHost_showPod", { true }));
+            < m_host->indexOf("WelcomeScreenHost_showPod", {true}));
     const QJsonObject model = QJsonDocument::fromJson(models[0][0].toString().toUtf8()).object();
     QCOMPARE(model.value("metadataFile").toString(), expected);
     QCOMPARE(model.value("movieFile").toString(), QString(expected).replace(".metadata.xml", ".swf"));
@@ -521,8 +534,8 @@ void tst_WelcomeMovie::podPlayerShowsEveryPodAndForwardsEvents()
     QVERIFY(QDir().mkpath(podsFolder));
     for (const QString &file : builtPods.entryList(QDir::Files))
         QVERIFY(QFile::copy(builtPods.filePath(file), podsFolder + file));
-    const QStringList pods = QDir(podsFolder).entryList(
-        { QStringLiteral("*.metadata.xml") }, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList pods
+        = QDir(podsFolder).entryList({QStringLiteral("*.metadata.xml")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     QVERIFY(pods.size() >= 2);
 
     QVERIFY(openWelcome());
@@ -544,10 +557,10 @@ void tst_WelcomeMovie::podPlayerShowsEveryPodAndForwardsEvents()
     // Each pod in turn, as the Welcome movie picks the one after the last.
     for (qsizetype i = 0; i < pods.size(); ++i) {
         const QString lastShown = pods[(i + pods.size() - 1) % pods.size()];
-        callWelcome("WelcomScreenHost_setDynamicContentFileList", { contentDocument(podsFolder, lastShown, pods) });
+        callWelcome("WelcomScreenHost_setDynamicContentFileList", {contentDocument(podsFolder, lastShown, pods)});
         const QVariantList model = m_host->of("dynamicPodContainer_initModel").last();
         podPlayer.callFunction("dynamicPodContainer_initModel", &model);
-        QTRY_COMPARE(m_host->of("WS_SetCurrentDynamicPodFileName").value(i), QVariantList { pods[i] });
+        QTRY_COMPARE(m_host->of("WS_SetCurrentDynamicPodFileName").value(i), QVariantList{pods[i]});
         const QImage shown = settledGrab(podPlayer);
         QVERIFY2(shown != previous, qPrintable(pods[i]));
         saveScreenshot(shown, QStringLiteral("pod-%1.png").arg(pods[i].section(QLatin1Char('.'), 0, 0)));
@@ -567,9 +580,9 @@ void tst_WelcomeMovie::podPlayerShowsEveryPodAndForwardsEvents()
     }
     QVERIFY(!action.isEmpty());
     click(&podPlayer, QPoint(38, podSize.height() - 34));
-    QTRY_COMPARE(m_host->of("PodEventDispatched"), (QList<QVariantList> { { "invokeAction", action } }));
-    callWelcome("WelcomeScreen_PodEventDispatched", { QStringLiteral("invokeAction"), action });
-    QCOMPARE(m_host->of("invokeAction"), (QList<QVariantList> { { action } }));
+    QTRY_COMPARE(m_host->of("PodEventDispatched"), (QList<QVariantList>{{"invokeAction", action}}));
+    callWelcome("WelcomeScreen_PodEventDispatched", {QStringLiteral("invokeAction"), action});
+    QCOMPARE(m_host->of("invokeAction"), (QList<QVariantList>{{action}}));
 }
 
 void tst_WelcomeMovie::everyHostFunctionIsAnswered()
@@ -580,34 +593,35 @@ void tst_WelcomeMovie::everyHostFunctionIsAnswered()
         QVariantList args;
         const char *trace;
     } functions[] = {
-        { "WelcomeScreenHost_setSplashScreenParams",
-            { "Credits", "Version 9.0", "WELCOME TO", "", "", false, "Launching O...", "Launching E..." }, nullptr },
-        { "WelcomeScreenHost_setTibboServerURL", { "https://accounts.example" }, nullptr },
-        { "WelcomeScreenHost_setKelvoServerURL", { "https://store.example" }, nullptr },
-        { "WS_setLastAccountCreateAttemptDate", { "2024-01-31" }, nullptr },
-        { "setClientId", { "client-7" }, nullptr },
-        { "WelcomScreenHost_setAccountInfo", { "true", "pat", "Pat", "42", "free", "0" }, nullptr },
-        { "WelcomScreenHost_setLocaleString", { "fr_fr", "win" }, nullptr },
-        { "WelcomScreenHost_setStartupAppStrings", { "Start up with", "Organizer", "Editor", "Welcome" }, nullptr },
-        { "WelcomScreenHost_setStartupApp", { 1 }, nullptr },
-        { "WelcomScreenHost_setLaunchButtonStrings", { "ORGANIZE", "EDIT", "Create", "Share" }, nullptr },
-        { "WelcomScreenHost_setMiniWelcomeScreenStrings", { "h", "i", "1", "2", "3", "4" }, nullptr },
-        { "WSHostSetLaunchNumber", { 3 }, nullptr },
-        { "logWSLaunchEvent", { false, false, "en_us", "EDIT", "" }, nullptr },
-        { "WelcomScreenHost_setDynamicContentFileList", { contentDocument("/pods/", "", {}) }, nullptr },
-        { "WelcomScreenHost_setUserCachedInfo", { "free", "0" }, nullptr },
-        { "WSHostSetQuickLaunchApp", { 2 }, nullptr },
-        { "WSHostSetOrganizerLaunching", { false }, nullptr },
-        { "WSHostSetEditorLaunching", { false }, nullptr },
-        { "WelcomeScreen_OrganizerSplashStatus", { "Ready" }, "OrganizerSplashStatus: Ready\n" },
-        { "WelcomeScreen_EditorSplashStatus", { "Ready" }, "EditorSplashStatus: Ready\n" },
-        { "logout", {}, nullptr },
-        { "WelcomeScreen_HandleDMSNotification", { "note" }, nullptr },
-        { "WelcomeScreen_PodEventDispatched", { "viewed", "A.metadata.xml" }, nullptr },
-        { "logMessagePodEvent", { "A.metadata.xml", "view" }, nullptr },
-        { "CheckoutSwfLoaded", {}, nullptr },
-        { "WSUpgradeDone", {}, nullptr },
-        { "SetHiddenByAlert", {}, nullptr },
+        {"WelcomeScreenHost_setSplashScreenParams",
+         {"Credits", "Version 9.0", "WELCOME TO", "", "", false, "Launching O...", "Launching E..."},
+         nullptr},
+        {"WelcomeScreenHost_setTibboServerURL", {"https://accounts.example"}, nullptr},
+        {"WelcomeScreenHost_setKelvoServerURL", {"https://store.example"}, nullptr},
+        {"WS_setLastAccountCreateAttemptDate", {"2024-01-31"}, nullptr},
+        {"setClientId", {"client-7"}, nullptr},
+        {"WelcomScreenHost_setAccountInfo", {"true", "pat", "Pat", "42", "free", "0"}, nullptr},
+        {"WelcomScreenHost_setLocaleString", {"fr_fr", "win"}, nullptr},
+        {"WelcomScreenHost_setStartupAppStrings", {"Start up with", "Organizer", "Editor", "Welcome"}, nullptr},
+        {"WelcomScreenHost_setStartupApp", {1}, nullptr},
+        {"WelcomScreenHost_setLaunchButtonStrings", {"ORGANIZE", "EDIT", "Create", "Share"}, nullptr},
+        {"WelcomScreenHost_setMiniWelcomeScreenStrings", {"h", "i", "1", "2", "3", "4"}, nullptr},
+        {"WSHostSetLaunchNumber", {3}, nullptr},
+        {"logWSLaunchEvent", {false, false, "en_us", "EDIT", ""}, nullptr},
+        {"WelcomScreenHost_setDynamicContentFileList", {contentDocument("/pods/", "", {})}, nullptr},
+        {"WelcomScreenHost_setUserCachedInfo", {"free", "0"}, nullptr},
+        {"WSHostSetQuickLaunchApp", {2}, nullptr},
+        {"WSHostSetOrganizerLaunching", {false}, nullptr},
+        {"WSHostSetEditorLaunching", {false}, nullptr},
+        {"WelcomeScreen_OrganizerSplashStatus", {"Ready"}, "OrganizerSplashStatus: Ready\n"},
+        {"WelcomeScreen_EditorSplashStatus", {"Ready"}, "EditorSplashStatus: Ready\n"},
+        {"logout", {}, nullptr},
+        {"WelcomeScreen_HandleDMSNotification", {"note"}, nullptr},
+        {"WelcomeScreen_PodEventDispatched", {"viewed", "A.metadata.xml"}, nullptr},
+        {"logMessagePodEvent", {"A.metadata.xml", "view"}, nullptr},
+        {"CheckoutSwfLoaded", {}, nullptr},
+        {"WSUpgradeDone", {}, nullptr},
+        {"SetHiddenByAlert", {}, nullptr},
     };
     QVERIFY(openWelcome());
     for (const auto &function : functions) {
@@ -615,7 +629,8 @@ void tst_WelcomeMovie::everyHostFunctionIsAnswered()
         // A function the movie lacks gives no answer at all.
         QVERIFY2(!callWelcome(function.name, function.args).isEmpty(), function.name);
         const QString log = debugLog();
-        const QString trace = function.trace ? QString::fromLatin1(function.trace) : QString("WelcomeScreen: " + name + "(");
+        const QString trace
+            = function.trace ? QString::fromLatin1(function.trace) : QString("WelcomeScreen: " + name + "(");
         QVERIFY2(log.contains(trace), qPrintable(name + " left no trace"));
         QVERIFY2(!log.contains("kinemplay: " + name + " failed"), qPrintable(log));
     }
@@ -624,9 +639,9 @@ void tst_WelcomeMovie::everyHostFunctionIsAnswered()
 void tst_WelcomeMovie::unknownHostFunctionIsTraced()
 {
     QVERIFY(openWelcome());
-    QCOMPARE(callWelcome("WelcomeScreen_NoSuchFunction", { 1 }), QString());
+    QCOMPARE(callWelcome("WelcomeScreen_NoSuchFunction", {1}), QString());
     QVERIFY2(debugLog().contains("kinemplay: the movie has no function WelcomeScreen_NoSuchFunction\n"),
-        qPrintable(debugLog()));
+             qPrintable(debugLog()));
 }
 
 QTEST_MAIN(tst_WelcomeMovie)

@@ -14,8 +14,7 @@
 class FakeSuiteApplications : public SuiteApplications
 {
 public:
-    template<typename T>
-    struct PerApplication
+    template<typename T> struct PerApplication
     {
         std::array<T, 4> values{};
         T &operator[](SuiteApplication application) { return values.at(size_t(application)); }

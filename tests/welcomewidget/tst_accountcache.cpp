@@ -3,8 +3,8 @@
 #include "platform/debugoutput.h"
 #include "testroot.h"
 
-#include "settings/ptsettings.h"
 #include "platform/dataprotection.h"
+#include "settings/ptsettings.h"
 #include "welcome/accountcache.h"
 
 #include <QDir>
@@ -64,8 +64,8 @@ QByteArray sealWithUserKey(const QByteArray &plain)
     randombytes_buf(out + 1, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
     unsigned long long size = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(out + 1 + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES, &size,
-                                               reinterpret_cast<const unsigned char *>(plain.constData()),
-                                               plain.size(), out, 1, nullptr, out + 1,
+                                               reinterpret_cast<const unsigned char *>(plain.constData()), plain.size(),
+                                               out, 1, nullptr, out + 1,
                                                reinterpret_cast<const unsigned char *>(key.constData()));
     return blob;
 }
@@ -265,13 +265,30 @@ void tst_AccountCache::defaultHosts_data()
     QTest::addColumn<QString>("storedCommerceHost");
     QTest::addColumn<QString>("accountHost");
     QTest::addColumn<QString>("commerceHost");
-    QTest::newRow("built-in defaults") << "" << "" << "" << ""
-                                       << "accounts.velmor.example" << "www.velmor.example";
-    QTest::newRow("configured") << "id.corp.test" << "https://shop.corp.test:8443/de/" << "" << ""
-                                << "id.corp.test" << "shop.corp.test";
-    QTest::newRow("stored hosts win") << "id.corp.test" << "https://shop.corp.test" << "a.test" << "k.test"
-                                      << "a.test" << "k.test";
-    QTest::newRow("one stored") << "" << "" << "" << "k.test" << "accounts.velmor.example" << "k.test";
+    QTest::newRow("built-in defaults") << ""
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "accounts.velmor.example"
+                                       << "www.velmor.example";
+    QTest::newRow("configured") << "id.corp.test"
+                                << "https://shop.corp.test:8443/de/"
+                                << ""
+                                << ""
+                                << "id.corp.test"
+                                << "shop.corp.test";
+    QTest::newRow("stored hosts win") << "id.corp.test"
+                                      << "https://shop.corp.test"
+                                      << "a.test"
+                                      << "k.test"
+                                      << "a.test"
+                                      << "k.test";
+    QTest::newRow("one stored") << ""
+                                << ""
+                                << ""
+                                << "k.test"
+                                << "accounts.velmor.example"
+                                << "k.test";
 }
 
 void tst_AccountCache::defaultHosts()
@@ -337,14 +354,30 @@ void tst_AccountCache::ticketVector_data()
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QString>("vector");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("five lines get the user") << "U" << "a\nb\nc\nd\ne" << "a\nb\nc\nd\ne\nU";
-    QTest::newRow("empty lines count") << "U" << "a\n\n\n\n" << "a\n\n\n\n\nU";
-    QTest::newRow("three lines stay") << "U" << "a\nb\nc" << "a\nb\nc";
-    QTest::newRow("four lines stay") << "U" << "a\nb\nc\nd" << "a\nb\nc\nd";
-    QTest::newRow("six lines stay") << "U" << "a\nb\nc\nd\ne\nf" << "a\nb\nc\nd\ne\nf";
-    QTest::newRow("empty stays empty") << "U" << "" << "";
-    QTest::newRow("carriage returns are no breaks") << "U" << "a\rb\rc\rd\re" << "a\rb\rc\rd\re";
-    QTest::newRow("no user yet") << "" << "a\nb\nc\nd\ne" << "a\nb\nc\nd\ne\n";
+    QTest::newRow("five lines get the user") << "U"
+                                             << "a\nb\nc\nd\ne"
+                                             << "a\nb\nc\nd\ne\nU";
+    QTest::newRow("empty lines count") << "U"
+                                       << "a\n\n\n\n"
+                                       << "a\n\n\n\n\nU";
+    QTest::newRow("three lines stay") << "U"
+                                      << "a\nb\nc"
+                                      << "a\nb\nc";
+    QTest::newRow("four lines stay") << "U"
+                                     << "a\nb\nc\nd"
+                                     << "a\nb\nc\nd";
+    QTest::newRow("six lines stay") << "U"
+                                    << "a\nb\nc\nd\ne\nf"
+                                    << "a\nb\nc\nd\ne\nf";
+    QTest::newRow("empty stays empty") << "U"
+                                       << ""
+                                       << "";
+    QTest::newRow("carriage returns are no breaks") << "U"
+                                                    << "a\rb\rc\rd\re"
+                                                    << "a\rb\rc\rd\re";
+    QTest::newRow("no user yet") << ""
+                                 << "a\nb\nc\nd\ne"
+                                 << "a\nb\nc\nd\ne\n";
 }
 
 void tst_AccountCache::ticketVector()
@@ -392,10 +425,14 @@ void tst_AccountCache::sealedTextReadsBack_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("plain") << "ann@example.test" << "ann@example.test";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("beyond the basic plane") << "😀 Ω" << "😀 Ω";
-    QTest::newRow("line feeds") << "a\nb\n" << "a\nb\n";
+    QTest::newRow("plain") << "ann@example.test"
+                           << "ann@example.test";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("beyond the basic plane") << "😀 Ω"
+                                            << "😀 Ω";
+    QTest::newRow("line feeds") << "a\nb\n"
+                                << "a\nb\n";
     QTest::newRow("stops at a zero unit") << QString::fromUtf16(u"ab\0cd", 5) << "ab";
 }
 
@@ -503,7 +540,8 @@ void tst_AccountCache::keyFileIsPrivateAndKept()
     QVERIFY(!QFile::exists(keyFilePath()));
 
     const QByteArray first = Platform::protectText("first");
-    struct stat info {};
+    struct stat info
+    { };
     QCOMPARE(stat(QFile::encodeName(keyFilePath()).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0600));
     QCOMPARE(info.st_size, off_t(crypto_aead_xchacha20poly1305_ietf_KEYBYTES));
@@ -571,8 +609,9 @@ void tst_AccountCache::racingCreatorsShareOneKey()
             thread.join();
         for (int i = 0; i < creators; ++i)
             QCOMPARE(Platform::unprotectText(blobs[size_t(i)]), QString::number(i));
-        QCOMPARE(QDir(QFileInfo(keyFilePath()).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"dataprotection.key"});
+        QCOMPARE(
+            QDir(QFileInfo(keyFilePath()).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"dataprotection.key"});
     }
 }
 

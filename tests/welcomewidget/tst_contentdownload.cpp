@@ -3,10 +3,10 @@
 // through its content source in a private machine root.
 #include "testroot.h"
 
-#include "settings/installinfo.h"
 #include "localization/currentlocale.h"
 #include "membership/dmsabi.h"
 #include "platform/machinepaths.h"
+#include "settings/installinfo.h"
 #include "welcome/contentfolders.h"
 #include "welcome/directorytree.h"
 #include "welcome/dynamiccontent.h"
@@ -71,8 +71,8 @@ private:
     QString sourceFolder() const;
     // An item our library serves; its files are named fileBase, by default
     // the name.
-    void addSourceItem(const char *category, const QString &name, const QString &version,
-        ItemState state = Available, DownloadBehaviour behaviour = Downloads, const QString &fileBase = {});
+    void addSourceItem(const char *category, const QString &name, const QString &version, ItemState state = Available,
+                       DownloadBehaviour behaviour = Downloads, const QString &fileBase = {});
     // Pod files and a manifest line as an earlier download left them.
     void installPod(const QString &podsFolder, const QString &name, const QString &version);
     void runPass(bool membershipOn);
@@ -99,7 +99,7 @@ QString tst_ContentDownload::sourceFolder() const
 }
 
 void tst_ContentDownload::addSourceItem(const char *category, const QString &name, const QString &version,
-    ItemState state, DownloadBehaviour behaviour, const QString &fileBase)
+                                        ItemState state, DownloadBehaviour behaviour, const QString &fileBase)
 {
     const QString folder = sourceFolder() + '/' + category + '/' + name;
     const QString base = fileBase.isEmpty() ? name : fileBase;
@@ -146,7 +146,7 @@ void tst_ContentDownload::manifestRoundTrip()
 {
     const QString path = m_root->filePath("manifest.txt");
     // Byte order puts upper case first.
-    const PodManifest manifest { { "b", "2.0" }, { "Z", "7" }, { "a", "1.0" } };
+    const PodManifest manifest{{"b", "2.0"}, {"Z", "7"}, {"a", "1.0"}};
     QVERIFY(WritePodManifest(path, manifest));
     QCOMPARE(readAll(path), QByteArray("Z 7\na 1.0\nb 2.0\n"));
     QCOMPARE(ReadPodManifest(path), manifest);
@@ -156,13 +156,13 @@ void tst_ContentDownload::manifestReading_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<PodManifest>("expected");
-    QTest::newRow("empty") << QByteArray() << PodManifest {};
+    QTest::newRow("empty") << QByteArray() << PodManifest{};
     QTest::newRow("odd token count drops the last")
-        << QByteArray("a 1\nb 2\nc\n") << PodManifest { { "a", "1" }, { "b", "2" } };
+        << QByteArray("a 1\nb 2\nc\n") << PodManifest{{"a", "1"}, {"b", "2"}};
     QTest::newRow("a repeated name keeps its first version")
-        << QByteArray("a 1\nb 2\na 3\n") << PodManifest { { "a", "1" }, { "b", "2" } };
+        << QByteArray("a 1\nb 2\na 3\n") << PodManifest{{"a", "1"}, {"b", "2"}};
     QTest::newRow("any white space separates")
-        << QByteArray("  a\t1\r\n\nb   \n 2") << PodManifest { { "a", "1" }, { "b", "2" } };
+        << QByteArray("  a\t1\r\n\nb   \n 2") << PodManifest{{"a", "1"}, {"b", "2"}};
 }
 
 void tst_ContentDownload::manifestReading()
@@ -359,10 +359,10 @@ void tst_ContentDownload::membershipOffUsesTheNonMemberSet()
     PtContentDownloadBgThread probe(false);
     const QString pods = probe.podsFolder();
     QCOMPARE(pods,
-        ProductDataFolder(true, false, true) + "Locale/" + LocaleUtil::CurrentLocale()
-            + "/Welcome Screen Non-DMS Pods/");
+             ProductDataFolder(true, false, true) + "Locale/" + LocaleUtil::CurrentLocale()
+                 + "/Welcome Screen Non-DMS Pods/");
     runPass(false);
-    QCOMPARE(sourceLog().filter(QRegularExpression("^download")), QStringList { "download wsnp OpenPod" });
+    QCOMPARE(sourceLog().filter(QRegularExpression("^download")), QStringList{"download wsnp OpenPod"});
     QCOMPARE(readAll(pods + "manifest.txt"), QByteArray("OpenPod 1\n"));
     QVERIFY(QFile::exists(pods + "OpenPod.swf"));
     QVERIFY(!QFileInfo::exists(PodsFolder(true)));

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 class tst_LaunchTracker : public QObject
 {
     Q_OBJECT

@@ -6,9 +6,9 @@
 #include "recordedcalls.h"
 #include "testroot.h"
 
+#include "player/qtkinemoplayer.h"
 #include "settings/launcherfolders.h"
 #include "settings/ptsettings.h"
-#include "player/qtkinemoplayer.h"
 #include "welcome/accountcache.h"
 #include "welcome/kelvocheckoutswfplayer.h"
 #include "welcome/welcomekinemocontainer.h"
@@ -19,9 +19,9 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPointer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -194,13 +194,16 @@ void tst_UpgradePlayer::loaderAddress_data()
     const QString fallback = "https://content.velmor.example";
     QTest::newRow("not configured") << QString() << fallback << false;
     QTest::newRow("blank") << "  " << fallback << false;
-    QTest::newRow("host name") << "cdn.test.example" << "https://cdn.test.example" << false;
-    QTest::newRow("host and port, blanks around") << " cdn.test.example:8443 " << "https://cdn.test.example:8443"
-                                                  << false;
-    QTest::newRow("http address with a slash") << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080" << false;
-    QTest::newRow("address with a folder") << "HTTPS://cdn.test.example/mirror" << "https://cdn.test.example/mirror"
-                                           << false;
-    QTest::newRow("plain http to the loopback name") << "http://localhost:8080" << "http://localhost:8080" << false;
+    QTest::newRow("host name") << "cdn.test.example"
+                               << "https://cdn.test.example" << false;
+    QTest::newRow("host and port, blanks around") << " cdn.test.example:8443 "
+                                                  << "https://cdn.test.example:8443" << false;
+    QTest::newRow("http address with a slash") << "http://127.0.0.1:8080/"
+                                               << "http://127.0.0.1:8080" << false;
+    QTest::newRow("address with a folder") << "HTTPS://cdn.test.example/mirror"
+                                           << "https://cdn.test.example/mirror" << false;
+    QTest::newRow("plain http to the loopback name") << "http://localhost:8080"
+                                                     << "http://localhost:8080" << false;
     QTest::newRow("plain http to another machine") << "http://cdn.test.example" << fallback << true;
     QTest::newRow("plain http to a name like a loopback address") << "http://127.evil.example" << fallback << true;
     QTest::newRow("other scheme") << "ftp://cdn.test.example" << fallback << true;
@@ -227,24 +230,25 @@ void tst_UpgradePlayer::upgradeFlow_data()
     QTest::addColumn<QString>("clientId");
     QTest::addColumn<QList<Call>>("accountCalls");
     const QString builtIn = MembershipStatus::builtInClientId();
-    QTest::newRow("plain upgrade")
-        << "" << 1 << "accounts.test.example" << "client-7"
-        << QList<Call>{{"WelcomeScreenHost_setTibboServerURL", "accounts.test.example"},
-                       {"setClientId", "client-7"},
-                       {"setUserName", "dana", "", 1},
-                       {"WelcomeScreenHost_setTicketVector", "t1\nt2"}};
+    QTest::newRow("plain upgrade") << "" << 1 << "accounts.test.example"
+                                   << "client-7"
+                                   << QList<Call>{{"WelcomeScreenHost_setTibboServerURL", "accounts.test.example"},
+                                                  {"setClientId", "client-7"},
+                                                  {"setUserName", "dana", "", 1},
+                                                  {"WelcomeScreenHost_setTicketVector", "t1\nt2"}};
     QTest::newRow("blank account server, no client id of its own")
-        << "" << 0 << " " << ""
+        << "" << 0 << " "
+        << ""
         << QList<Call>{{"setClientId", builtIn},
                        {"setUserName", "dana", "", 0},
                        {"WelcomeScreenHost_setTicketVector", "t1\nt2"}};
     // The request names the user: the window sends the name it stored.
-    QTest::newRow("plus account")
-        << "oid-plus" << 0 << "accounts.test.example" << ""
-        << QList<Call>{{"WelcomeScreenHost_setTibboServerURL", "accounts.test.example"},
-                       {"setClientId", builtIn},
-                       {"setUserName", "carla", "oid-plus", 2},
-                       {"WelcomeScreenHost_setTicketVector", "t1\nt2"}};
+    QTest::newRow("plus account") << "oid-plus" << 0 << "accounts.test.example"
+                                  << ""
+                                  << QList<Call>{{"WelcomeScreenHost_setTibboServerURL", "accounts.test.example"},
+                                                 {"setClientId", builtIn},
+                                                 {"setUserName", "carla", "oid-plus", 2},
+                                                 {"WelcomeScreenHost_setTicketVector", "t1\nt2"}};
 }
 
 void tst_UpgradePlayer::upgradeFlow()

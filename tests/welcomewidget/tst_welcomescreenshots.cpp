@@ -4,11 +4,11 @@
 #include "platform/debugoutput.h"
 #include "testroot.h"
 
+#include "localization/currentlocale.h"
+#include "localization/zstringlookup.h"
 #include "settings/launcherfolders.h"
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"
-#include "localization/currentlocale.h"
-#include "localization/zstringlookup.h"
 #include "welcome/dynamiccontent.h"
 #include "welcome/welcomekinemocontainer.h"
 #include "welcome/welcomewidget.h"
@@ -27,13 +27,13 @@ class ApplicationsNotRunning : public SuiteApplications
 public:
     bool isRunning(SuiteApplication) override { return false; }
     std::unique_ptr<IdleQuestion> askIdle(SuiteApplication) override { return nullptr; }
-    void bringToFront(SuiteApplication) override {}
+    void bringToFront(SuiteApplication) override { }
     bool send(SuiteApplication, const QString &script) override
     {
         sent.append(script);
         return true;
     }
-    void flushOutgoing() override {}
+    void flushOutgoing() override { }
     QStringList sent;
 };
 

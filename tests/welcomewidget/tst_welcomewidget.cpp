@@ -1,17 +1,17 @@
 // The Welcome widget with movies that record what the host tells them:
 // the start-up batch, dragging, showing the window, requests, the launch
 // status and the membership account events.
-#include "platform/debugoutput.h"
 #include "fakesuiteapplications.h"
+#include "platform/debugoutput.h"
 #include "recordedcalls.h"
 #include "testroot.h"
 
-#include "ui/dialogautodismiss.h"
 #include "settings/inifile.h"
 #include "settings/launcherfolders.h"
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"
 #include "settings/startupapp.h"
+#include "ui/dialogautodismiss.h"
 #include "welcome/accountcache.h"
 #include "welcome/dynamiccontent.h"
 #include "welcome/quennellog.h"
@@ -252,12 +252,20 @@ void tst_WelcomeWidget::startupBatchWaitsForBothMovies()
         m_welcome->slotPodPlayer_Created();
 
     const QList<Call> calls = takeCalls(movie);
-    QStringList expected{"WelcomeScreenHost_setSplashScreenParams", "WelcomeScreenHost_setTibboServerURL",
-                         "WelcomeScreenHost_setKelvoServerURL", "WS_setLastAccountCreateAttemptDate", "setClientId",
-                         "WelcomScreenHost_setAccountInfo", "WelcomScreenHost_setLocaleString",
-                         "WelcomScreenHost_setStartupAppStrings", "WelcomScreenHost_setStartupApp",
-                         "WelcomScreenHost_setLaunchButtonStrings", "WelcomScreenHost_setMiniWelcomeScreenStrings",
-                         "WSHostSetLaunchNumber", "logWSLaunchEvent", "WelcomScreenHost_setDynamicContentFileList"};
+    QStringList expected{"WelcomeScreenHost_setSplashScreenParams",
+                         "WelcomeScreenHost_setTibboServerURL",
+                         "WelcomeScreenHost_setKelvoServerURL",
+                         "WS_setLastAccountCreateAttemptDate",
+                         "setClientId",
+                         "WelcomScreenHost_setAccountInfo",
+                         "WelcomScreenHost_setLocaleString",
+                         "WelcomScreenHost_setStartupAppStrings",
+                         "WelcomScreenHost_setStartupApp",
+                         "WelcomScreenHost_setLaunchButtonStrings",
+                         "WelcomScreenHost_setMiniWelcomeScreenStrings",
+                         "WSHostSetLaunchNumber",
+                         "logWSLaunchEvent",
+                         "WelcomScreenHost_setDynamicContentFileList"};
     if (!membershipOn)
         expected.removeAll("WelcomScreenHost_setAccountInfo");
     QCOMPARE(names(calls), expected);
@@ -542,8 +550,9 @@ void tst_WelcomeWidget::failedStartShowsErrorAndEndsLaunching()
     initialise();
     clearDebugLog();
     m_welcome->slotKinemoRequestEditor();
-    QCOMPARE(debugLog(), QByteArray("dialog: Error Launching Application: There was a problem launching the Editor. "
-                                    "Please re-install Ombrex Dravia to fix this problem.\n"));
+    QCOMPARE(debugLog(),
+             QByteArray("dialog: Error Launching Application: There was a problem launching the Editor. "
+                        "Please re-install Ombrex Dravia to fix this problem.\n"));
     QCOMPARE(takeCalls(m_welcome->containerPlayer()),
              (QList<Call>{{"WSHostSetEditorLaunching", true}, {"WSHostSetEditorLaunching", false}}));
     QVERIFY(m_window->isVisible());
@@ -583,8 +592,9 @@ void tst_WelcomeWidget::usageLog()
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(log.readAll()).split('\n');
     QCOMPARE(lines.size(), 3);
-    QVERIFY2(QRegularExpression(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\]clicked EDIT$)").match(lines[0]).hasMatch(),
-             qPrintable(lines[0]));
+    QVERIFY2(
+        QRegularExpression(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\]clicked EDIT$)").match(lines[0]).hasMatch(),
+        qPrintable(lines[0]));
     QVERIFY(lines[1].endsWith("]second"));
     QCOMPARE(lines[2], QString());
 }
@@ -668,8 +678,9 @@ void tst_WelcomeWidget::dynamicContentListsXmlEntries()
         QFile file(folder + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QCOMPARE(ListPodFiles(folder), QString("<file>a.xml</file><file>B.xml</file><file>c.xml</file>"
-                                           "<file>d.metadata.xml</file>"));
+    QCOMPARE(ListPodFiles(folder),
+             QString("<file>a.xml</file><file>B.xml</file><file>c.xml</file>"
+                     "<file>d.metadata.xml</file>"));
     const QString document = DynamicContentDocument(folder, "x&y");
     QDomDocument parsed;
     QVERIFY2(parsed.setContent(document), qPrintable(document));
@@ -726,11 +737,11 @@ void tst_WelcomeWidget::signinStoresTheAccount()
     QCOMPARE(storedAccountValue("RememberMe"), QVariant(1));
 
     const QString script = notifyScript("SignedInEvent");
-    QCOMPARE(m_applications.notified, (QList<QPair<SuiteApplication, QString>>{
-                                          {SuiteApplication::Organizer, script},
-                                          {SuiteApplication::Editor, script},
-                                          {SuiteApplication::Kinetra, script},
-                                          {SuiteApplication::SyncAgent, script}}));
+    QCOMPARE(m_applications.notified,
+             (QList<QPair<SuiteApplication, QString>>{{SuiteApplication::Organizer, script},
+                                                      {SuiteApplication::Editor, script},
+                                                      {SuiteApplication::Kinetra, script},
+                                                      {SuiteApplication::SyncAgent, script}}));
     QVERIFY(m_applications.sent.isEmpty());
 }
 
@@ -742,23 +753,29 @@ void tst_WelcomeWidget::signinVariants_data()
     QTest::addColumn<QString>("ticketVector");
     QTest::addColumn<bool>("premium");
     const auto success = [](const QString &ticket, const QString &typeInfo) {
-        return resultDocument({{"signin", "success"}, {"user_name", "U"}, {"ticket_vector", ticket},
-                               {"account_type_info", typeInfo}});
+        return resultDocument(
+            {{"signin", "success"}, {"user_name", "U"}, {"ticket_vector", ticket}, {"account_type_info", typeInfo}});
     };
     QTest::newRow("four line feeds: the user name becomes the sixth line")
-        << success("1\n2\n3\n4\n5", "premium") << true << "U" << "1\n2\n3\n4\n5\nU" << true;
-    QTest::newRow("three lines stay") << success("1\n2\n3", "premium") << true << "U" << "1\n2\n3" << true;
-    QTest::newRow("Premium is not premium at sign-in") << success("t", "Premium") << true << "U" << "t" << false;
-    QTest::newRow("no account type") << success("t", "") << true << "U" << "t" << false;
+        << success("1\n2\n3\n4\n5", "premium") << true << "U"
+        << "1\n2\n3\n4\n5\nU" << true;
+    QTest::newRow("three lines stay") << success("1\n2\n3", "premium") << true << "U"
+                                      << "1\n2\n3" << true;
+    QTest::newRow("Premium is not premium at sign-in") << success("t", "Premium") << true << "U"
+                                                       << "t" << false;
+    QTest::newRow("no account type") << success("t", "") << true << "U"
+                                     << "t" << false;
     // A failed sign-in only forgets to remember.
     QTest::newRow("failed") << resultDocument({{"signin", "failure"}, {"user_name", "eve"}}) << false << "old"
                             << "old-ticket" << true;
     QTest::newRow("Success in capitals") << resultDocument({{"signin", "Success"}, {"user_name", "eve"}}) << false
-                                         << "old" << "old-ticket" << true;
-    QTest::newRow("does not parse") << "<result><signin>success</signin><user_name>eve</user_name>" << false
-                                    << "old" << "old-ticket" << true;
+                                         << "old"
+                                         << "old-ticket" << true;
+    QTest::newRow("does not parse") << "<result><signin>success</signin><user_name>eve</user_name>" << false << "old"
+                                    << "old-ticket" << true;
     QTest::newRow("not a result") << "<answer><signin>success</signin><user_name>eve</user_name></answer>" << false
-                                  << "old" << "old-ticket" << true;
+                                  << "old"
+                                  << "old-ticket" << true;
     QTest::newRow("nested tags are not values")
         << "<result><data><signin>success</signin></data><user_name>eve</user_name></result>" << false << "old"
         << "old-ticket" << true;
@@ -828,8 +845,8 @@ void tst_WelcomeWidget::forgetMeKeepsTheUserButSignsOut()
     m_applications.running[SuiteApplication::Organizer] = true;
     makeWidget();
     initialise();
-    m_welcome->slotSigninEvent(resultDocument({{"signin", "success"}, {"user_name", "ann"},
-                                               {"ticket_vector", "t"}, {"session_id", "s-1"}}));
+    m_welcome->slotSigninEvent(
+        resultDocument({{"signin", "success"}, {"user_name", "ann"}, {"ticket_vector", "t"}, {"session_id", "s-1"}}));
     m_welcome->slotForgetMeEvent(QString());
 
     QVERIFY(!storedAccountValue("UserName").toByteArray().isEmpty());
@@ -840,8 +857,7 @@ void tst_WelcomeWidget::forgetMeKeepsTheUserButSignsOut()
     QCOMPARE(account.userName(), QString("ann"));
     QCOMPARE(account.ticketVector(), QString("t"));
     QCOMPARE(m_applications.notified.last(),
-             (QPair<SuiteApplication, QString>{SuiteApplication::Organizer,
-                                                             notifyScript("SignedOutEvent")}));
+             (QPair<SuiteApplication, QString>{SuiteApplication::Organizer, notifyScript("SignedOutEvent")}));
     QCOMPARE(takeCalls(m_welcome->containerPlayer()), QList<Call>{{"logout"}});
 }
 
@@ -865,9 +881,12 @@ void tst_WelcomeWidget::myAccount_data()
 {
     QTest::addColumn<QString>("document");
     QTest::addColumn<bool>("updated");
-    QTest::newRow("success") << resultDocument({{"myAccount", "success"}, {"user_name", "ann"},
-                                                {"first_name", "Ann"}, {"ticket_vector", "1\n2\n3\n4\n5"},
-                                                {"download_pref", "true"}, {"user_id", "99"},
+    QTest::newRow("success") << resultDocument({{"myAccount", "success"},
+                                                {"user_name", "ann"},
+                                                {"first_name", "Ann"},
+                                                {"ticket_vector", "1\n2\n3\n4\n5"},
+                                                {"download_pref", "true"},
+                                                {"user_id", "99"},
                                                 {"session_id", "s-99"}})
                              << true;
     QTest::newRow("failure") << resultDocument({{"myAccount", "failure"}, {"user_name", "ann"}}) << false;
@@ -892,8 +911,8 @@ void tst_WelcomeWidget::myAccount()
     QCOMPARE(account.sessionId(), QString("old-session"));
     QVERIFY(account.rememberMe());
     using Notified = QList<QPair<SuiteApplication, QString>>;
-    const Notified expected = updated ? Notified{{SuiteApplication::SyncAgent, notifyScript("AccountUpdateEvent")}}
-                                      : Notified();
+    const Notified expected
+        = updated ? Notified{{SuiteApplication::SyncAgent, notifyScript("AccountUpdateEvent")}} : Notified();
     QCOMPARE(m_applications.notified, expected);
 }
 
@@ -910,8 +929,7 @@ void tst_WelcomeWidget::notificationsReachRunningClientsInOrder_data()
                          << QList<int>{organizer, editor, kinetra, syncAgent};
     QTest::newRow("none") << QList<int>() << -1 << QList<int>();
     QTest::newRow("editor and sync agent") << QList<int>{syncAgent, editor} << -1 << QList<int>{editor, syncAgent};
-    QTest::newRow("kinetra and organizer") << QList<int>{kinetra, organizer} << -1
-                                           << QList<int>{organizer, kinetra};
+    QTest::newRow("kinetra and organizer") << QList<int>{kinetra, organizer} << -1 << QList<int>{organizer, kinetra};
     QTest::newRow("one that fails keeps it from nobody else")
         << QList<int>{editor, organizer, kinetra, syncAgent} << editor << QList<int>{organizer, kinetra, syncAgent};
 }
@@ -969,17 +987,21 @@ void tst_WelcomeWidget::clientSignInTellsTheMovie_data()
     QTest::addColumn<QString>("event");
     QTest::addColumn<QList<Call>>("calls");
     const QList<Call> account{{"WelcomScreenHost_setAccountInfo", "true", "ann", "t1\nt2", "42", "plus", "P1Y"}};
-    QTest::newRow("signed in") << "" << "SignedInEvent"
+    QTest::newRow("signed in") << ""
+                               << "SignedInEvent"
                                << QList<Call>{{"WelcomeScreenHost_setTibboServerURL", "accounts.test"},
                                               {"WelcomeScreenHost_setKelvoServerURL", "www.velmor.example"}}
             + account + QList<Call>{{"WelcomeScreen_HandleDMSNotification", "SignedInEvent"}};
     QTest::newRow("signed in, no commerce host")
-        << "not an address" << "SignedInEvent"
+        << "not an address"
+        << "SignedInEvent"
         << QList<Call>{{"WelcomeScreenHost_setTibboServerURL", "accounts.test"}} + account
             + QList<Call>{{"WelcomeScreen_HandleDMSNotification", "SignedInEvent"}};
-    QTest::newRow("signed out") << "" << "SignedOutEvent"
+    QTest::newRow("signed out") << ""
+                                << "SignedOutEvent"
                                 << QList<Call>{{"WelcomeScreen_HandleDMSNotification", "SignedOutEvent"}};
-    QTest::newRow("case matters") << "" << "signedinevent"
+    QTest::newRow("case matters") << ""
+                                  << "signedinevent"
                                   << QList<Call>{{"WelcomeScreen_HandleDMSNotification", "signedinevent"}};
 }
 

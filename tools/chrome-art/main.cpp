@@ -87,7 +87,8 @@ QImage bottomCorner(bool left)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     const qreal radius = BottomHeight;
-    shape.addRoundedRect(QRectF(left ? 0 : -radius, -radius, CornerWidth + radius, BottomHeight + radius), radius, radius);
+    shape.addRoundedRect(QRectF(left ? 0 : -radius, -radius, CornerWidth + radius, BottomHeight + radius), radius,
+                         radius);
     painter.fillPath(shape, Frame);
     painter.setPen(QPen(FrameEdge, 1));
     painter.drawPath(shape.translated(left ? 0.5 : -0.5, -0.5));

@@ -1,5 +1,4 @@
 // confluo: sends, receives and inspects inter-application messages.
-#include "platform/debugoutput.h"
 #include "messaging/confluoconnector.h"
 #include "messaging/confluocontext.h"
 #include "messaging/confluosetupthread.h"
@@ -8,6 +7,7 @@
 #include "messaging/messagetypes.h"
 #include "messaging/pump.h"
 #include "messaging/sendpath.h"
+#include "platform/debugoutput.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,14 +22,14 @@ using namespace ScObjects;
 
 namespace {
 
-const char Usage[] =
-    "usage: confluo send --target SPEC [--type T] [--header NAME=VALUE]... [--launch] [--wait SECONDS] BODY\n"
-    "       confluo listen SPEC [--count N]\n"
-    "       confluo ping SPEC [KEY]\n"
-    "       confluo status SPEC\n"
-    "       confluo diag [SPEC]\n"
-    "       confluo targets\n"
-    "exit codes: 0 delivered or answered, 1 error reply, 2 time-out, 3 invalid input\n";
+const char Usage[]
+    = "usage: confluo send --target SPEC [--type T] [--header NAME=VALUE]... [--launch] [--wait SECONDS] BODY\n"
+      "       confluo listen SPEC [--count N]\n"
+      "       confluo ping SPEC [KEY]\n"
+      "       confluo status SPEC\n"
+      "       confluo diag [SPEC]\n"
+      "       confluo targets\n"
+      "exit codes: 0 delivered or answered, 1 error reply, 2 time-out, 3 invalid input\n";
 
 enum ExitCode { Delivered = 0, ErrorReply = 1, TimedOut = 2, BadInput = 3 };
 
@@ -78,7 +78,8 @@ int sendCommand(const QStringList &args)
             message.type = args[++i].toUtf8();
         else if (arg == QLatin1String("--header") && hasValue && args[i + 1].contains(QLatin1Char('=')))
             message.setHeader(args[i + 1].section(QLatin1Char('='), 0, 0).toUtf8(),
-                              args[i + 1].section(QLatin1Char('='), 1).toUtf8()), ++i;
+                              args[i + 1].section(QLatin1Char('='), 1).toUtf8()),
+                ++i;
         else if (arg == QLatin1String("--launch"))
             launch = true;
         else if (arg == QLatin1String("--wait") && hasValue)
@@ -123,12 +124,13 @@ int listenCommand(const QStringList &args)
     std::signal(SIGINT, [](int) { s_stop = 1; });
     std::signal(SIGTERM, [](int) { s_stop = 1; });
     int seen = 0;
-    context->handlers().add(Confluo::MessageType::Scriptane.toByteArray(), Confluo::HandlerRegistry::AnySerial,
-                            std::make_shared<Confluo::FunctionMsgHandler>([&seen](Confluo::Message &message, SoString *) {
-                                out() << asJson(message) << Qt::endl;
-                                ++seen;
-                                return quint32(0);
-                            }));
+    context->handlers().add(
+        Confluo::MessageType::Scriptane.toByteArray(), Confluo::HandlerRegistry::AnySerial,
+        std::make_shared<Confluo::FunctionMsgHandler>([&seen](Confluo::Message &message, SoString *) {
+            out() << asJson(message) << Qt::endl;
+            ++seen;
+            return quint32(0);
+        }));
     out() << "{\"listening\":\"" << context->specifier() << "\"}" << Qt::endl;
     while (!s_stop && (count < 0 || seen < count)) {
         if (!pumpLibrary(PumpMode::ProcessAndSend))

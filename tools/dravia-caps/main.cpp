@@ -1,7 +1,7 @@
 // dravia-caps: registers, lists, shows and removes the application records
 // and groups of the product configuration store.
-#include "platform/debugoutput.h"
 #include "capsstore.h"
+#include "platform/debugoutput.h"
 #include "storekeys.h"
 
 #include <QCoreApplication>
@@ -9,12 +9,11 @@
 
 namespace {
 
-const char Usage[] =
-    "usage: dravia-caps register SPECIFIER --exe PATH [--set KEY=VALUE]...\n"
-    "       dravia-caps list\n"
-    "       dravia-caps show SPECIFIER\n"
-    "       dravia-caps remove SPECIFIER\n"
-    "       dravia-caps group NAME VERSION SPECIFIER...\n";
+const char Usage[] = "usage: dravia-caps register SPECIFIER --exe PATH [--set KEY=VALUE]...\n"
+                     "       dravia-caps list\n"
+                     "       dravia-caps show SPECIFIER\n"
+                     "       dravia-caps remove SPECIFIER\n"
+                     "       dravia-caps group NAME VERSION SPECIFIER...\n";
 
 enum ExitCode { Success = 0, Failure = 1, BadInput = 2 };
 
@@ -131,8 +130,8 @@ int group(const CapsStore &store, const QStringList &args)
         err() << Usage;
         return BadInput;
     }
-    const QString domain = QLatin1String(StoreKeys::GroupsDomain) + args[0].toLower() + QLatin1Char('/')
-        + args[1] + QLatin1Char('/');
+    const QString domain
+        = QLatin1String(StoreKeys::GroupsDomain) + args[0].toLower() + QLatin1Char('/') + args[1] + QLatin1Char('/');
     store.remove(domain, QString()); // the group is replaced as a whole
     for (const QString &member : args.mid(2)) {
         if (const int code = failed(store.setValue(domain, member.toLower(), member.toLower()), member))

@@ -11,23 +11,24 @@ using namespace Platform;
 
 namespace {
 
-const char Usage[] =
-    "usage: dravia-reg query KEY [VALUE]\n"
-    "       dravia-reg add KEY VALUE TYPE DATA\n"
-    "       dravia-reg delete KEY [VALUE]\n"
-    "       dravia-reg export HKCU|HKLM [FILE]\n"
-    "KEY is HKCU\\path or HKLM\\path; an empty VALUE names the key's default value.\n"
-    "TYPE is REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ (texts separated by \\0), REG_DWORD,\n"
-    "REG_QWORD (decimal or 0x hex) or REG_BINARY (hex pairs).\n";
+const char Usage[] = "usage: dravia-reg query KEY [VALUE]\n"
+                     "       dravia-reg add KEY VALUE TYPE DATA\n"
+                     "       dravia-reg delete KEY [VALUE]\n"
+                     "       dravia-reg export HKCU|HKLM [FILE]\n"
+                     "KEY is HKCU\\path or HKLM\\path; an empty VALUE names the key's default value.\n"
+                     "TYPE is REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ (texts separated by \\0), REG_DWORD,\n"
+                     "REG_QWORD (decimal or 0x hex) or REG_BINARY (hex pairs).\n";
 
 const struct
 {
     uint32_t type;
     const char *name;
 } TypeNames[] = {
-    {RegNone, "REG_NONE"},       {RegSz, "REG_SZ"},       {RegExpandSz, "REG_EXPAND_SZ"},
-    {RegBinary, "REG_BINARY"},   {RegDword, "REG_DWORD"}, {RegDwordBigEndian, "REG_DWORD_BIG_ENDIAN"},
-    {RegLink, "REG_LINK"},       {RegMultiSz, "REG_MULTI_SZ"}, {RegQword, "REG_QWORD"},
+    {RegNone, "REG_NONE"},          {RegSz, "REG_SZ"},
+    {RegExpandSz, "REG_EXPAND_SZ"}, {RegBinary, "REG_BINARY"},
+    {RegDword, "REG_DWORD"},        {RegDwordBigEndian, "REG_DWORD_BIG_ENDIAN"},
+    {RegLink, "REG_LINK"},          {RegMultiSz, "REG_MULTI_SZ"},
+    {RegQword, "REG_QWORD"},
 };
 
 const char MultiStringSeparator[] = "\\0";
@@ -97,8 +98,7 @@ bool parseNumber(const QString &text, quint64 max, quint64 *number)
 
 // Builds the value from the command line's type and data; false with a
 // message on bad input.
-bool buildValue(const QString &name, const QString &type, const QString &data, RegistryValue *value,
-                QString *error)
+bool buildValue(const QString &name, const QString &type, const QString &data, RegistryValue *value, QString *error)
 {
     const QString upper = type.toUpper();
     quint64 number = 0;
@@ -194,10 +194,11 @@ int add(const KeyName &key, const QStringList &rest, QTextStream &err)
         err << "ERROR: " << error << '\n';
         return BadInput;
     }
-    return failedWrite(RegistryStore::modify(key.hive, [&](RegistryHive &hive) {
-                           hive.setValue(key.path, value);
-                           return true;
-                       }),
+    return failedWrite(RegistryStore::modify(key.hive,
+                                             [&](RegistryHive &hive) {
+                                                 hive.setValue(key.path, value);
+                                                 return true;
+                                             }),
                        err);
 }
 

@@ -36,8 +36,7 @@ int RunCompile(const QStringList &arguments)
     QSaveFile output(files.at(1));
     QString error;
     if (!output.open(QIODevice::WriteOnly)
-        || !tekvane_private::WriteZStringDictionary(dictionary, &output, options, &error)
-        || !output.commit()) {
+        || !tekvane_private::WriteZStringDictionary(dictionary, &output, options, &error) || !output.commit()) {
         PrintError(QStringLiteral("%1: %2").arg(files.at(1), error.isEmpty() ? output.errorString() : error));
         return 1;
     }

@@ -13,8 +13,7 @@ bool ReadDictionaryFile(const QString &path, tekvane_private::ZStringDictionary 
 {
     FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!file) {
-        PrintError(
-            QStringLiteral("%1: cannot open: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        PrintError(QStringLiteral("%1: cannot open: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     tekvane::basic_ifstream<char> stream(file);

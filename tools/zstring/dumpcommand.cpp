@@ -27,8 +27,7 @@ int RunDump(const QStringList &arguments)
         return 1;
     }
     QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(text.data()) != text.data().size()
-        || !out.flush()) {
+    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(text.data()) != text.data().size() || !out.flush()) {
         PrintError(QStringLiteral("cannot write standard output"));
         return 1;
     }

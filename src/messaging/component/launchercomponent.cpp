@@ -21,8 +21,7 @@ LauncherComponent::LauncherComponent()
     : LiveComponent({{QStringLiteral("tester"), Tester, RaVuve::Method, QStringLiteral("temp:String")},
                      {QStringLiteral("DMSUserEventNotify"), MembershipEvent, RaVuve::Method, QString()},
                      {QStringLiteral("notification"), Notification, RaVuve::Method, QStringLiteral("temp:String")}})
-{
-}
+{ }
 
 int LauncherComponent::call(RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments, RaVuve::Variant *result)
 {

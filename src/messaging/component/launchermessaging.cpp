@@ -1,25 +1,24 @@
 #include "messaging/component/launchermessaging.h"
 
-#include "scriptcore/didozede/engine.h"
-#include "scriptcore/didozede/initterm.h"
 #include "messaging/component/launchercomponent.h"
-#include "messaging/confluocontext.h"
 #include "messaging/confluoconnector.h"
+#include "messaging/confluocontext.h"
 #include "messaging/confluosetupthread.h"
 #include "messaging/controlping.h"
 #include "messaging/handlerregistry.h"
 #include "messaging/message.h"
 #include "messaging/pump.h"
-#include "messaging/scriptliteral.h"
 #include "messaging/script/confluoliveobjectfactory.h"
 #include "messaging/script/scriptanehandler.h"
+#include "messaging/scriptliteral.h"
 #include "messaging/sendpath.h"
+#include "scriptcore/didozede/engine.h"
+#include "scriptcore/didozede/initterm.h"
 #include "scriptcore/ravuve/initterm.h"
 #include "settings/productinfo.h"
 
 #include <QCoreApplication>
 #include <QThread>
-
 
 using namespace ScObjects;
 
@@ -91,9 +90,8 @@ MessagingResult initMessaging()
     messaging.context = setup.setUp();
     if (!messaging.context)
         return MessagingResult::ContextFailed;
-    messaging.context->handlers().add(
-        "Scriptane", Confluo::HandlerRegistry::AnySerial,
-        std::make_shared<ConfluoLiveObject::ScriptaneHandler>(messaging.engine.get()));
+    messaging.context->handlers().add("Scriptane", Confluo::HandlerRegistry::AnySerial,
+                                      std::make_shared<ConfluoLiveObject::ScriptaneHandler>(messaging.engine.get()));
     messaging.engine->evaluate(QStringLiteral("Confluo.onReceive = function(cf) { return eval (cf.body);}"));
     messaging.engine->globalObject()->addComponent(RaVuve::fourCC("live"),
                                                    std::make_unique<Confluo::LauncherComponent>());
@@ -275,7 +273,8 @@ void sendScriptToEditor(const QString &script)
 {
     if (!state().engine || !isEditorRunning())
         return;
-    state().engine->evaluate(EditorScriptTemplate(QString::fromUtf8(clientSpecifier(SuiteApplication::Editor)), script));
+    state().engine->evaluate(
+        EditorScriptTemplate(QString::fromUtf8(clientSpecifier(SuiteApplication::Editor)), script));
 }
 
 void notifyEditorSnackInstalled()

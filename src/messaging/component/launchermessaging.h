@@ -28,8 +28,7 @@ public:
 
     MessagingResult(Error error = NoError)
         : m_error(error)
-    {
-    }
+    { }
     explicit operator bool() const { return m_error == NoError; }
     Error error() const { return m_error; }
     QString errorString() const;

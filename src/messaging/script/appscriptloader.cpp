@@ -24,7 +24,7 @@ QString scriptFor(const SoString &target)
     const Confluo::Specifier parts(target);
     if (!parts.isValid())
         return {};
-    QList<SoString> names { parts.toString() };
+    QList<SoString> names{parts.toString()};
     if (!parts.version().isEmpty())
         names.append(parts.application() + '-' + parts.version());
     names.append(parts.application());
@@ -33,7 +33,7 @@ QString scriptFor(const SoString &target)
         // A name that could climb out of the folder is no script name.
         if (name.contains('/') || name.contains('\\') || name.startsWith('.'))
             continue;
-        for (const QLatin1String extension : { QLatin1String(".jsx"), QLatin1String(".jsxbin") }) {
+        for (const QLatin1String extension : {QLatin1String(".jsx"), QLatin1String(".jsxbin")}) {
             const QString path = scripts.filePath(ScriptText::fromMessage(name) + extension);
             if (QFileInfo(path).isFile())
                 return path;
@@ -48,11 +48,9 @@ bool run(DiDozede::Engine *engine, const SoString &target)
     QFile file(path);
     if (!engine || path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return false;
-    const DiDozede::Engine::Evaluation evaluation
-        = engine->evaluate(ScriptText::fromMessage(file.readAll()), path);
+    const DiDozede::Engine::Evaluation evaluation = engine->evaluate(ScriptText::fromMessage(file.readAll()), path);
     if (evaluation.error != 0)
-        qCWarning(lcAppScript) << "startup script" << path << "failed:" << evaluation.error
-                               << evaluation.errorMessage;
+        qCWarning(lcAppScript) << "startup script" << path << "failed:" << evaluation.error << evaluation.errorMessage;
     return evaluation.error == 0;
 }
 

@@ -29,7 +29,7 @@ constexpr char messagingCategory[] = "dravia.messaging";
 
 PropertyEntry entry(const char *name, RaVuve::PropertyID id, quint8 kind, const char *signature)
 {
-    return { QString::fromLatin1(name), id, kind, QString::fromLatin1(signature) };
+    return {QString::fromLatin1(name), id, kind, QString::fromLatin1(signature)};
 }
 
 void setText(Variant *result, const SoString &text)
@@ -79,7 +79,7 @@ const QList<PropertyEntry> &ConfluoClassObject::classMembers()
         entry("__version__", Version, ReadOnly | Hidden, "string"),
         entry("getAppPath", GetAppPath, Method | Hidden, "string,target:string,caller:string"),
         entry("getPreferredApp", GetPreferredApp, Method | Hidden,
-            "string,sender:string,target:string,groupname:string"),
+              "string,sender:string,target:string,groupname:string"),
         entry("pendingResponses", PendingResponses, ReadOnly | Hidden, "number"),
         entry("supportsSNTK", SupportsSNTK, Method | Hidden, "boolean,target:string"),
         entry("getOMVDictionaryType", GetOMVDictionaryType, Method | Hidden, "boolean,target:string"),
@@ -89,17 +89,16 @@ const QList<PropertyEntry> &ConfluoClassObject::classMembers()
         entry("updateConnectorCache", UpdateConnectorCache, Method, "boolean,scanRunningApps:bool"),
         entry("__esversion__", EsVersion, ReadOnly | Hidden, "string"),
         entry("getGroupForSpecifier", GetGroupForSpecifier, Method | Hidden,
-            "string,senderSpec:string,groupVersion:string"),
+              "string,senderSpec:string,groupVersion:string"),
         entry("getSpecifierForGroup", GetSpecifierForGroup, Method | Hidden,
-            "string,bareTargetSpec:string,groupName:string,groupVersion:string"),
+              "string,bareTargetSpec:string,groupName:string,groupVersion:string"),
     };
     return members;
 }
 
 ConfluoClassObject::ConfluoClassObject()
     : ScriptLiveObject(classMembers())
-{
-}
+{ }
 
 QString ConfluoClassObject::className() const
 {
@@ -155,10 +154,9 @@ int ConfluoClassObject::scriptGet(ScriptScope &scope, RaVuve::PropertyID id, Var
 int ConfluoClassObject::put(RaVuve::PropertyID id, const Variant &value)
 {
     if (id == Log) {
-        QLoggingCategory::setFilterRules(
-            QStringLiteral("%1.debug=%2")
-                .arg(QLatin1String(messagingCategory))
-                .arg(value.getBool() ? QLatin1String("true") : QLatin1String("false")));
+        QLoggingCategory::setFilterRules(QStringLiteral("%1.debug=%2")
+                                             .arg(QLatin1String(messagingCategory))
+                                             .arg(value.getBool() ? QLatin1String("true") : QLatin1String("false")));
         return RaVuve::NoError;
     }
     if (id == AppSpecifier) {
@@ -166,7 +164,8 @@ int ConfluoClassObject::put(RaVuve::PropertyID id, const Variant &value)
         const auto context = ConfluoContext::find(ScriptText::toMessage(value.toString()));
         if (!context) {
             setError(RaVuve::ScriptError, id,
-                QStringLiteral("appSpecifier: no messaging context for '%1'").arg(value.toString()), RaVuve::PendingError::Replace);
+                     QStringLiteral("appSpecifier: no messaging context for '%1'").arg(value.toString()),
+                     RaVuve::PendingError::Replace);
             return RaVuve::ScriptError;
         }
         ConfluoContext::setCurrent(context);
@@ -175,8 +174,8 @@ int ConfluoClassObject::put(RaVuve::PropertyID id, const Variant &value)
     return ScriptLiveObject::put(id, value);
 }
 
-int ConfluoClassObject::scriptCall(
-    ScriptScope &scope, RaVuve::PropertyID id, const QList<Variant> &arguments, Variant *result)
+int ConfluoClassObject::scriptCall(ScriptScope &scope, RaVuve::PropertyID id, const QList<Variant> &arguments,
+                                   Variant *result)
 {
     switch (id) {
     case Pump:
@@ -184,7 +183,7 @@ int ConfluoClassObject::scriptCall(
         return RaVuve::NoError;
     case LoadAppScript:
         result->setBool(scope.bridge
-            && AppScriptLoader::run(scope.bridge->engine(), resolvedTarget(argument(arguments, 0))));
+                        && AppScriptLoader::run(scope.bridge->engine(), resolvedTarget(argument(arguments, 0))));
         return RaVuve::NoError;
     case GetTargets: {
         if (!scope.bridge)
@@ -194,8 +193,7 @@ int ConfluoClassObject::scriptCall(
         return RaVuve::NoError;
     }
     case GetSpecifier: {
-        const auto specifier
-            = specifierFor(argument(arguments, 0), argument(arguments, 1), argument(arguments, 2));
+        const auto specifier = specifierFor(argument(arguments, 0), argument(arguments, 1), argument(arguments, 2));
         if (specifier)
             setText(result, *specifier);
         else
@@ -207,12 +205,11 @@ int ConfluoClassObject::scriptCall(
         return RaVuve::NoError;
     case GetSpecifierForGroup:
         setText(result,
-            specifierForGroup(
-                argumentText(arguments, 0), argumentText(arguments, 1), argumentText(arguments, 2)));
+                specifierForGroup(argumentText(arguments, 0), argumentText(arguments, 1), argumentText(arguments, 2)));
         return RaVuve::NoError;
     case GetPreferredApp:
         setText(result,
-            preferredApp(argumentText(arguments, 0), argumentText(arguments, 1), argumentText(arguments, 2)));
+                preferredApp(argumentText(arguments, 0), argumentText(arguments, 1), argumentText(arguments, 2)));
         return RaVuve::NoError;
     case UpdateConnectorCache:
         result->setBool(ConfluoConnector::current()->refresh());
@@ -224,8 +221,7 @@ int ConfluoClassObject::scriptCall(
     }
 }
 
-bool ConfluoClassObject::callTargetQuery(
-    RaVuve::PropertyID id, const QList<Variant> &arguments, Variant *result)
+bool ConfluoClassObject::callTargetQuery(RaVuve::PropertyID id, const QList<Variant> &arguments, Variant *result)
 {
     const auto connector = ConfluoConnector::current();
     const SoString target = resolvedTarget(argument(arguments, 0));
@@ -255,8 +251,7 @@ bool ConfluoClassObject::callTargetQuery(
         setText(result, target.isEmpty() ? SoString() : connector->getAppPath(target));
         return true;
     case GetInfo:
-        setText(
-            result, target.isEmpty() ? SoString() : connector->getInfo(target, argumentText(arguments, 1)));
+        setText(result, target.isEmpty() ? SoString() : connector->getInfo(target, argumentText(arguments, 1)));
         return true;
     case SupportsSNTK:
         flag("SupportsSNTK");
@@ -272,9 +267,9 @@ bool ConfluoClassObject::callTargetQuery(
             seconds = ControlPing::defaultWaitSeconds;
         const bool everyone = argumentText(arguments, 0) == ControlPing::AllRunningApps;
         const ControlPing::Answer answer = target.isEmpty() && !everyone
-            ? ControlPing::Answer { ControlPing::InvalidSpec.toByteArray(), {}, false }
+            ? ControlPing::Answer{ControlPing::InvalidSpec.toByteArray(), {}, false}
             : ControlPing::ask(everyone ? ControlPing::AllRunningApps.toByteArray() : target, key,
-                int(qBound(qint64(0), seconds, qint64(600))));
+                               int(qBound(qint64(0), seconds, qint64(600))));
         setText(result, answer.text == ControlPing::SeeBody ? answer.body : answer.text);
         return true;
     }

@@ -52,12 +52,11 @@ public:
     int scriptGet(ScriptScope &scope, RaVuve::PropertyID id, RaVuve::Variant *result) override;
     int put(RaVuve::PropertyID id, const RaVuve::Variant &value) override;
     int scriptCall(ScriptScope &scope, RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments,
-        RaVuve::Variant *result) override;
+                   RaVuve::Variant *result) override;
 
 private:
     // The members that ask the connector about one target.
-    bool callTargetQuery(
-        RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments, RaVuve::Variant *result);
+    bool callTargetQuery(RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments, RaVuve::Variant *result);
 };
 
 } // namespace ScObjects

@@ -19,8 +19,8 @@ using RaVuve::Variant;
 namespace {
 
 // The replies a script can ask for, in the order the request lists them.
-constexpr QByteArrayView replyWords[] = { MessageType::Received, MessageType::Result, MessageType::Error,
-    MessageType::Timeout, MessageType::Launched };
+constexpr QByteArrayView replyWords[]
+    = {MessageType::Received, MessageType::Result, MessageType::Error, MessageType::Timeout, MessageType::Launched};
 
 SoString *textField(Message &message, RaVuve::PropertyID id)
 {
@@ -49,30 +49,27 @@ const QString &ConfluoLiveObject::scriptClassName()
 const QList<PropertyEntry> &ConfluoLiveObject::instanceMembers()
 {
     static const QList<PropertyEntry> members = {
-        { QStringLiteral("sender"), Sender, RaVuve::ReadWrite, QStringLiteral("string") },
-        { QStringLiteral("target"), Target, RaVuve::ReadWrite, QStringLiteral("string") },
-        { QStringLiteral("timeout"), Timeout, RaVuve::ReadWrite, QStringLiteral("number") },
-        { QStringLiteral("type"), Type, RaVuve::ReadWrite, QStringLiteral("string") },
-        { QStringLiteral("body"), Body, RaVuve::ReadWrite, QStringLiteral("string") },
-        { QStringLiteral("headers"), Headers, RaVuve::ReadOnly, QStringLiteral("ConfluoHeaders") },
-        { QStringLiteral("send"), Send, RaVuve::Method,
-            QStringLiteral("boolean,timeout:number,launchParams:string") },
-        { QStringLiteral("sendResult"), SendResult, RaVuve::Method, QStringLiteral("boolean,result:any") },
-        { QStringLiteral("pump"), Pump, RaVuve::Method, QStringLiteral("boolean") },
+        {QStringLiteral("sender"), Sender, RaVuve::ReadWrite, QStringLiteral("string")},
+        {QStringLiteral("target"), Target, RaVuve::ReadWrite, QStringLiteral("string")},
+        {QStringLiteral("timeout"), Timeout, RaVuve::ReadWrite, QStringLiteral("number")},
+        {QStringLiteral("type"), Type, RaVuve::ReadWrite, QStringLiteral("string")},
+        {QStringLiteral("body"), Body, RaVuve::ReadWrite, QStringLiteral("string")},
+        {QStringLiteral("headers"), Headers, RaVuve::ReadOnly, QStringLiteral("ConfluoHeaders")},
+        {QStringLiteral("send"), Send, RaVuve::Method, QStringLiteral("boolean,timeout:number,launchParams:string")},
+        {QStringLiteral("sendResult"), SendResult, RaVuve::Method, QStringLiteral("boolean,result:any")},
+        {QStringLiteral("pump"), Pump, RaVuve::Method, QStringLiteral("boolean")},
     };
     return members;
 }
 
 ConfluoLiveObject::ConfluoLiveObject()
     : ScriptLiveObject(instanceMembers())
-{
-}
+{ }
 
 ConfluoLiveObject::ConfluoLiveObject(const Message &message)
     : ScriptLiveObject(instanceMembers())
     , m_message(message)
-{
-}
+{ }
 
 QString ConfluoLiveObject::className() const
 {
@@ -103,7 +100,8 @@ int ConfluoLiveObject::put(RaVuve::PropertyID id, const Variant &value)
     if (id == Timeout) {
         qint64 seconds = 0;
         if (!value.scanInteger(&seconds)) {
-            setError(RaVuve::WrongArgumentType, id, QStringLiteral("timeout must be a finite number"), RaVuve::PendingError::Replace);
+            setError(RaVuve::WrongArgumentType, id, QStringLiteral("timeout must be a finite number"),
+                     RaVuve::PendingError::Replace);
             return RaVuve::WrongArgumentType;
         }
         m_message.timeout = seconds > 0 ? quint64(seconds) : 0;
@@ -122,13 +120,12 @@ int ConfluoLiveObject::scriptGet(ScriptScope &scope, RaVuve::PropertyID id, Vari
 {
     if (id != Headers || !scope.bridge)
         return get(id, result);
-    scope.objectResult
-        = scope.bridge->wrapHeaders(std::make_shared<HeaderObject>(shared_from_this(), &m_message));
+    scope.objectResult = scope.bridge->wrapHeaders(std::make_shared<HeaderObject>(shared_from_this(), &m_message));
     return RaVuve::NoError;
 }
 
-int ConfluoLiveObject::scriptCall(
-    ScriptScope &scope, RaVuve::PropertyID id, const QList<Variant> &arguments, Variant *result)
+int ConfluoLiveObject::scriptCall(ScriptScope &scope, RaVuve::PropertyID id, const QList<Variant> &arguments,
+                                  Variant *result)
 {
     const auto argument
         = [&arguments](int index) { return index < arguments.size() ? arguments.at(index) : Variant(); };
@@ -138,12 +135,13 @@ int ConfluoLiveObject::scriptCall(
         const Variant waitArgument = argument(0);
         const bool noWait = waitArgument.isUndefined() || waitArgument.type() == Variant::Type::Null;
         if (!noWait && !waitArgument.scanInteger(&wait)) {
-            setError(RaVuve::WrongArgumentType, id, QStringLiteral("send: the wait must be a finite number"), RaVuve::PendingError::Replace);
+            setError(RaVuve::WrongArgumentType, id, QStringLiteral("send: the wait must be a finite number"),
+                     RaVuve::PendingError::Replace);
             return RaVuve::WrongArgumentType;
         }
         const Variant params = argument(1);
         result->setBool(send(scope, int(qBound<qint64>(0, wait, qint64(INT_MAX))),
-            params.isUndefined() ? SoString() : ScriptText::toMessage(params.toString())));
+                             params.isUndefined() ? SoString() : ScriptText::toMessage(params.toString())));
         return RaVuve::NoError;
     }
     case SendResult: {
@@ -189,8 +187,8 @@ bool ConfluoLiveObject::send(ScriptScope &scope, int waitSeconds, const SoString
             request.append(' ');
         request.append(word);
         auto handler = std::make_shared<GenericMsgHandler>(scope.bridge, scope.self, callback);
-        ConfluoLiveObjectFactory::bindHandler(
-            scope.bridge, context, replyType, outgoing.serialNumber, outgoing.target, handler);
+        ConfluoLiveObjectFactory::bindHandler(scope.bridge, context, replyType, outgoing.serialNumber, outgoing.target,
+                                              handler);
     }
     outgoing.request = request;
 

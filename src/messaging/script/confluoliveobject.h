@@ -36,11 +36,10 @@ public:
     QString className() const override;
     int get(RaVuve::PropertyID id, RaVuve::Variant *result) override;
     int put(RaVuve::PropertyID id, const RaVuve::Variant &value) override;
-    int call(
-        RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments, RaVuve::Variant *result) override;
+    int call(RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments, RaVuve::Variant *result) override;
     int scriptGet(ScriptScope &scope, RaVuve::PropertyID id, RaVuve::Variant *result) override;
     int scriptCall(ScriptScope &scope, RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments,
-        RaVuve::Variant *result) override;
+                   RaVuve::Variant *result) override;
 
     // Calls the sending script object's callback for one kind of reply.
     class GenericMsgHandler;

@@ -66,15 +66,16 @@ bool ConfluoLiveObjectFactory::registerClasses(DiDozede::Engine *engine)
     ScriptClassBridge *bridge = ScriptClassBridge::forEngine(engine);
     if (!bridge)
         return false;
-    const bool confluo = bridge->defineClass(ConfluoLiveObject::scriptClassName(),
-        ConfluoLiveObject::instanceMembers(), std::make_shared<ConfluoClassObject>(),
-        [](const QList<RaVuve::Variant> &) { return std::make_shared<ConfluoLiveObject>(); });
+    const bool confluo
+        = bridge->defineClass(ConfluoLiveObject::scriptClassName(), ConfluoLiveObject::instanceMembers(),
+                              std::make_shared<ConfluoClassObject>(),
+                              [](const QList<RaVuve::Variant> &) { return std::make_shared<ConfluoLiveObject>(); });
     return confluo && URLObjectFactory::registerClass(*bridge);
 }
 
-void ConfluoLiveObjectFactory::bindHandler(ScriptClassBridge *bridge,
-    const std::shared_ptr<ConfluoContext> &context, const SoString &type, quint32 serial, const SoString &peer,
-    std::shared_ptr<Confluo::MsgHandler> handler)
+void ConfluoLiveObjectFactory::bindHandler(ScriptClassBridge *bridge, const std::shared_ptr<ConfluoContext> &context,
+                                           const SoString &type, quint32 serial, const SoString &peer,
+                                           std::shared_ptr<Confluo::MsgHandler> handler)
 {
     {
         const QMutexLocker lock(&waiting().mutex);
@@ -84,10 +85,9 @@ void ConfluoLiveObjectFactory::bindHandler(ScriptClassBridge *bridge,
         }
         if (!waiting().watched.contains(bridge)) {
             waiting().watched.insert(bridge);
-            QObject::connect(
-                bridge, &ScriptClassBridge::signalEngineGone, [bridge] { releaseEngine(bridge); });
+            QObject::connect(bridge, &ScriptClassBridge::signalEngineGone, [bridge] { releaseEngine(bridge); });
         }
-        waiting().bindings.insert(bridge, Binding { context, type, serial, handler });
+        waiting().bindings.insert(bridge, Binding{context, type, serial, handler});
     }
     context->handlers().add(type, serial, std::move(handler), peer);
 }
@@ -96,8 +96,7 @@ int ConfluoLiveObjectFactory::pendingResponses(ScriptClassBridge *bridge)
 {
     const QMutexLocker lock(&waiting().mutex);
     int pending = 0;
-    for (auto it = waiting().bindings.constFind(bridge);
-         it != waiting().bindings.cend() && it.key() == bridge; ++it)
+    for (auto it = waiting().bindings.constFind(bridge); it != waiting().bindings.cend() && it.key() == bridge; ++it)
         pending += it->waitingContext() ? 1 : 0;
     return pending;
 }

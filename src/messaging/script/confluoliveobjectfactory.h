@@ -26,7 +26,8 @@ public:
     // Registers handler with the context for replies of that type and
     // serial number from peer, on behalf of a script of the bridge's engine.
     static void bindHandler(ScriptClassBridge *bridge, const std::shared_ptr<ConfluoContext> &context,
-        const SoString &type, quint32 serial, const SoString &peer, std::shared_ptr<Confluo::MsgHandler> handler);
+                            const SoString &type, quint32 serial, const SoString &peer,
+                            std::shared_ptr<Confluo::MsgHandler> handler);
     // How many replies the scripts of the engine still wait for.
     static int pendingResponses(ScriptClassBridge *bridge);
 };

@@ -35,13 +35,12 @@ bool matches(const SoString &wanted, const SoString &actual)
 
 SoString textOf(const Variant &value)
 {
-    return value.isUndefined() || value.type() == Variant::Type::Null
-        ? SoString()
-        : ScriptText::toMessage(value.toString());
+    return value.isUndefined() || value.type() == Variant::Type::Null ? SoString()
+                                                                      : ScriptText::toMessage(value.toString());
 }
 
-const CFConnectorGroup *findGroup(const QList<CFConnectorGroup> &groups, const SoString &name,
-    const SoString &version, const SoString &member)
+const CFConnectorGroup *findGroup(const QList<CFConnectorGroup> &groups, const SoString &name, const SoString &version,
+                                  const SoString &member)
 {
     for (const CFConnectorGroup &group : groups) {
         if (matches(name, group.name) && matches(version, group.version)
@@ -88,7 +87,7 @@ std::optional<SoString> specifierFor(const Variant &app, const Variant &version,
     const SoString wantedVersion = versionText(version);
     const SoString wantedLocale = textOf(locale);
     const SoString composed = compose(parts, wantedVersion.isEmpty() ? parts.version() : wantedVersion,
-        wantedLocale.isEmpty() ? parts.locale() : wantedLocale);
+                                      wantedLocale.isEmpty() ? parts.locale() : wantedLocale);
     const auto connector = ConfluoConnector::current();
     if (!wantedVersion.isEmpty() && wantedVersion != parts.version() && !connector->findAppInfo(composed))
         return std::nullopt;
@@ -116,14 +115,12 @@ SoString groupForSpecifier(const SoString &sender, const SoString &groupVersion)
     return group ? group->name : SoString();
 }
 
-SoString specifierForGroup(
-    const SoString &bareTarget, const SoString &groupName, const SoString &groupVersion)
+SoString specifierForGroup(const SoString &bareTarget, const SoString &groupName, const SoString &groupVersion)
 {
     const Specifier wanted(bareTarget);
     if (!wanted.isValid() || groupName.isEmpty())
         return {};
-    const CFConnectorGroup *group
-        = findGroup(ConfluoConnector::current()->groups(), groupName, groupVersion, {});
+    const CFConnectorGroup *group = findGroup(ConfluoConnector::current()->groups(), groupName, groupVersion, {});
     if (!group)
         return {};
     for (const SoString &member : group->members) {

@@ -21,16 +21,15 @@ SoString versionText(const RaVuve::Variant &version);
 
 // The application named by app with the version and locale replaced when
 // given; none when another version was asked for and is not installed.
-std::optional<SoString> specifierFor(
-    const RaVuve::Variant &app, const RaVuve::Variant &version, const RaVuve::Variant &locale);
+std::optional<SoString> specifierFor(const RaVuve::Variant &app, const RaVuve::Variant &version,
+                                     const RaVuve::Variant &locale);
 // The installed specifiers, only of that version and locale when given.
 QStringList targets(const RaVuve::Variant &version, const RaVuve::Variant &locale);
 
 // The name of the group (of that version, when given) that lists the sender.
 SoString groupForSpecifier(const SoString &sender, const SoString &groupVersion);
 // The member of the group that is an application of the bare target's name.
-SoString specifierForGroup(
-    const SoString &bareTarget, const SoString &groupName, const SoString &groupVersion);
+SoString specifierForGroup(const SoString &bareTarget, const SoString &groupName, const SoString &groupVersion);
 // The application of the target's name in the sender's group of that name,
 // else the target itself when it is installed; empty otherwise.
 SoString preferredApp(const SoString &sender, const SoString &target, const SoString &groupName);

@@ -6,8 +6,7 @@ namespace ScObjects {
 
 EvaluationWatchdog::EvaluationWatchdog(std::chrono::milliseconds limit)
     : m_limit(limit)
-{
-}
+{ }
 
 EvaluationWatchdog::~EvaluationWatchdog()
 {

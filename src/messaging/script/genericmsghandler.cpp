@@ -5,13 +5,11 @@
 
 namespace ScObjects {
 
-ConfluoLiveObject::GenericMsgHandler::GenericMsgHandler(
-    ScriptClassBridge *bridge, QJSValue sender, QString callback)
+ConfluoLiveObject::GenericMsgHandler::GenericMsgHandler(ScriptClassBridge *bridge, QJSValue sender, QString callback)
     : m_bridge(bridge)
     , m_sender(std::move(sender))
     , m_callback(std::move(callback))
-{
-}
+{ }
 
 quint32 ConfluoLiveObject::GenericMsgHandler::handle(Confluo::Message &reply, SoString *result)
 {
@@ -24,7 +22,7 @@ quint32 ConfluoLiveObject::GenericMsgHandler::handle(Confluo::Message &reply, So
     if (!callback.isCallable())
         return RaVuve::NoError;
     const QJSValue replyObject = m_bridge->wrap(std::make_shared<ConfluoLiveObject>(reply));
-    const ScriptClassBridge::Outcome outcome = m_bridge->invokeForMessage(callback, m_sender, { replyObject });
+    const ScriptClassBridge::Outcome outcome = m_bridge->invokeForMessage(callback, m_sender, {replyObject});
     *result = ScriptText::toMessage(outcome.text);
     return quint32(outcome.code);
 }

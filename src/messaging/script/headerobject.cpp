@@ -7,8 +7,7 @@ namespace ScObjects {
 HeaderObject::HeaderObject(std::shared_ptr<void> owner, Confluo::Message *message)
     : m_owner(std::move(owner))
     , m_message(message)
-{
-}
+{ }
 
 std::optional<QString> HeaderObject::value(const QString &name) const
 {

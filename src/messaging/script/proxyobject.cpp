@@ -5,8 +5,7 @@ namespace ScObjects {
 ProxyObject::ProxyObject(std::shared_ptr<ScriptLiveObject> target)
     : ScriptLiveObject(target->properties().entries())
     , m_target(std::move(target))
-{
-}
+{ }
 
 QString ProxyObject::className() const
 {
@@ -23,8 +22,8 @@ int ProxyObject::scriptPut(ScriptScope &scope, RaVuve::PropertyID id, const RaVu
     return forward(m_target->scriptPut(scope, id, value));
 }
 
-int ProxyObject::scriptCall(ScriptScope &scope, RaVuve::PropertyID id,
-    const QList<RaVuve::Variant> &arguments, RaVuve::Variant *result)
+int ProxyObject::scriptCall(ScriptScope &scope, RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments,
+                            RaVuve::Variant *result)
 {
     return forward(m_target->scriptCall(scope, id, arguments, result));
 }

@@ -19,7 +19,7 @@ public:
     int scriptGet(ScriptScope &scope, RaVuve::PropertyID id, RaVuve::Variant *result) override;
     int scriptPut(ScriptScope &scope, RaVuve::PropertyID id, const RaVuve::Variant &value) override;
     int scriptCall(ScriptScope &scope, RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments,
-        RaVuve::Variant *result) override;
+                   RaVuve::Variant *result) override;
 
 private:
     // The target's error becomes the proxy's, so that the script sees it.

@@ -10,8 +10,7 @@ namespace ScObjects {
 
 ConfluoLiveObject::ScriptaneHandler::ScriptaneHandler(DiDozede::Engine *engine)
     : m_bridge(ScriptClassBridge::forEngine(engine))
-{
-}
+{ }
 
 quint32 ConfluoLiveObject::ScriptaneHandler::handle(Confluo::Message &message, SoString *result)
 {
@@ -27,7 +26,7 @@ quint32 ConfluoLiveObject::ScriptaneHandler::handle(Confluo::Message &message, S
     }
     auto received = std::make_shared<ProxyObject>(std::make_shared<ConfluoLiveObject>(message));
     const ScriptClassBridge::Outcome outcome
-        = m_bridge->invokeForMessage(onReceive, confluo, { m_bridge->wrap(received) });
+        = m_bridge->invokeForMessage(onReceive, confluo, {m_bridge->wrap(received)});
     *result = ScriptText::toMessage(outcome.text);
     return quint32(outcome.code);
 }

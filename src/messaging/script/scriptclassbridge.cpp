@@ -104,8 +104,7 @@ class LiveHolder : public QObject
 public:
     explicit LiveHolder(std::shared_ptr<RaVuve::LiveBase> object)
         : object(std::move(object))
-    {
-    }
+    { }
     std::shared_ptr<RaVuve::LiveBase> object;
 };
 
@@ -158,7 +157,7 @@ ScriptClassBridge::ScriptClassBridge(DiDozede::Engine *engine)
 {
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     QJSEngine *js = jsEngine();
-    m_helpers = js->evaluate(QString::fromLatin1(helperSource)).call({ js->newQObject(this) });
+    m_helpers = js->evaluate(QString::fromLatin1(helperSource)).call({js->newQObject(this)});
     Q_ASSERT_X(m_helpers.isObject(), "ScriptClassBridge", qPrintable(m_helpers.toString()));
 }
 
@@ -173,7 +172,7 @@ QJSEngine *ScriptClassBridge::jsEngine() const
 }
 
 bool ScriptClassBridge::defineClass(const QString &name, const QList<RaVuve::PropertyEntry> &instanceTable,
-    std::shared_ptr<ScriptLiveObject> classObject, Factory factory)
+                                    std::shared_ptr<ScriptLiveObject> classObject, Factory factory)
 {
     QJSEngine *js = jsEngine();
     if (m_classIndex.contains(name) || js->globalObject().hasProperty(name))
@@ -181,12 +180,11 @@ bool ScriptClassBridge::defineClass(const QString &name, const QList<RaVuve::Pro
     const qsizetype index = m_classes.size();
     const QList<RaVuve::PropertyEntry> classTable = classObject->properties().entries();
     const QJSValue constructor = m_helpers.property(QStringLiteral("makeClass"))
-                                     .call({ name, int(index), holderFor(std::move(classObject)),
-                                         memberList(js, classTable), memberList(js, instanceTable) });
+                                     .call({name, int(index), holderFor(std::move(classObject)),
+                                            memberList(js, classTable), memberList(js, instanceTable)});
     if (!constructor.isCallable())
         return false;
-    m_classes.append(
-        ClassRecord { name, std::move(factory), constructor.property(QStringLiteral("prototype")) });
+    m_classes.append(ClassRecord{name, std::move(factory), constructor.property(QStringLiteral("prototype"))});
     m_classIndex.insert(name, index);
     js->globalObject().setProperty(name, constructor);
     return true;
@@ -198,12 +196,12 @@ QJSValue ScriptClassBridge::wrap(std::shared_ptr<ScriptLiveObject> object)
     if (index < 0)
         return QJSValue();
     const QJSValue prototype = m_classes.at(index).prototype;
-    return m_helpers.property(QStringLiteral("wrap")).call({ prototype, holderFor(std::move(object)) });
+    return m_helpers.property(QStringLiteral("wrap")).call({prototype, holderFor(std::move(object))});
 }
 
 QJSValue ScriptClassBridge::wrapHeaders(std::shared_ptr<HeaderObject> headers)
 {
-    return m_helpers.property(QStringLiteral("headers")).call({ holderFor(std::move(headers)) });
+    return m_helpers.property(QStringLiteral("headers")).call({holderFor(std::move(headers))});
 }
 
 QJSValue ScriptClassBridge::holderFor(std::shared_ptr<RaVuve::LiveBase> object)
@@ -218,32 +216,32 @@ void ScriptClassBridge::throwError(int code, const QString &message)
     jsEngine()->throwError(error);
 }
 
-ScriptClassBridge::Outcome ScriptClassBridge::invoke(
-    const QJSValue &function, const QJSValue &self, const QJSValueList &arguments)
+ScriptClassBridge::Outcome ScriptClassBridge::invoke(const QJSValue &function, const QJSValue &self,
+                                                     const QJSValueList &arguments)
 {
     QJSValue list = jsEngine()->newArray(quint32(arguments.size()));
     for (qsizetype i = 0; i < arguments.size(); ++i)
         list.setProperty(quint32(i), arguments.at(i));
-    const QJSValue outcome = m_helpers.property(QStringLiteral("invoke")).call({ function, self, list });
+    const QJSValue outcome = m_helpers.property(QStringLiteral("invoke")).call({function, self, list});
     const QJSValue value = outcome.property(QStringLiteral("value"));
     if (!outcome.property(QStringLiteral("thrown")).toBool())
-        return Outcome { RaVuve::NoError, value.toString() };
+        return Outcome{RaVuve::NoError, value.toString()};
     const QJSValue &thrown = value;
     const QJSValue number = thrown.property(QStringLiteral("number"));
     const int code = number.isNumber() && number.toInt() > 0 ? number.toInt() : int(RaVuve::ScriptError);
-    return Outcome { code,
-        thrown.isError() ? thrown.property(QStringLiteral("message")).toString() : thrown.toString() };
+    return Outcome{code, thrown.isError() ? thrown.property(QStringLiteral("message")).toString() : thrown.toString()};
 }
 
-ScriptClassBridge::Outcome ScriptClassBridge::invokeForMessage(
-    const QJSValue &function, const QJSValue &self, const QJSValueList &arguments)
+ScriptClassBridge::Outcome ScriptClassBridge::invokeForMessage(const QJSValue &function, const QJSValue &self,
+                                                               const QJSValueList &arguments)
 {
     const Confluo::WaitLimit waits(QDeadlineTimer(m_watchdog.limit()));
     m_watchdog.arm(jsEngine());
     Outcome outcome = invoke(function, self, arguments);
     if (m_watchdog.disarm()) {
-        outcome = Outcome { RaVuve::ScriptError,
-            QStringLiteral("ERROR: the script ran longer than %1 ms and was stopped").arg(m_watchdog.limit().count()) };
+        outcome = Outcome{
+            RaVuve::ScriptError,
+            QStringLiteral("ERROR: the script ran longer than %1 ms and was stopped").arg(m_watchdog.limit().count())};
         qCWarning(lcMessaging).noquote() << outcome.text;
     }
     return outcome;
@@ -267,8 +265,7 @@ QJSValue ScriptClassBridge::construct(int classIndex, const QJSValue &arguments)
     return holderFor(m_classes.at(classIndex).factory(values));
 }
 
-ScriptLiveObject *ScriptClassBridge::liveObject(
-    const QJSValue &holder, uint id, const RaVuve::PropertyEntry **entry)
+ScriptLiveObject *ScriptClassBridge::liveObject(const QJSValue &holder, uint id, const RaVuve::PropertyEntry **entry)
 {
     auto *held = dynamic_cast<LiveHolder *>(holder.toQObject());
     auto *object = held ? dynamic_cast<ScriptLiveObject *>(held->object.get()) : nullptr;
@@ -292,8 +289,8 @@ bool ScriptClassBridge::check(RaVuve::LiveBase &object, const RaVuve::PropertyEn
         return true;
     const int reported = pending.code != RaVuve::NoError ? pending.code : code;
     throwError(reported,
-        pending.message.isEmpty() ? QStringLiteral("%1 failed with error %2").arg(entry.name).arg(reported)
-                                  : pending.message);
+               pending.message.isEmpty() ? QStringLiteral("%1 failed with error %2").arg(entry.name).arg(reported)
+                                         : pending.message);
     return false;
 }
 
@@ -308,7 +305,7 @@ QJSValue ScriptClassBridge::get(const QJSValue &holder, uint id, const QJSValue 
     ScriptLiveObject *object = liveObject(holder, id, &entry);
     if (!object)
         return QJSValue();
-    ScriptScope scope { this, self, {} };
+    ScriptScope scope{this, self, {}};
     RaVuve::Variant value;
     if (!check(*object, *entry, object->scriptGet(scope, entry->id, &value)))
         return QJSValue();
@@ -325,12 +322,11 @@ void ScriptClassBridge::put(const QJSValue &holder, uint id, const QJSValue &val
         throwError(RaVuve::ReadOnlyProperty, QStringLiteral("%1 is read-only").arg(entry->name));
         return;
     }
-    ScriptScope scope { this, self, {} };
+    ScriptScope scope{this, self, {}};
     check(*object, *entry, object->scriptPut(scope, entry->id, DiDozede::ScriptBridge::fromScript(value)));
 }
 
-QJSValue ScriptClassBridge::call(
-    const QJSValue &holder, uint id, const QJSValue &arguments, const QJSValue &self)
+QJSValue ScriptClassBridge::call(const QJSValue &holder, uint id, const QJSValue &arguments, const QJSValue &self)
 {
     const RaVuve::PropertyEntry *entry = nullptr;
     ScriptLiveObject *object = liveObject(holder, id, &entry);
@@ -343,12 +339,12 @@ QJSValue ScriptClassBridge::call(
         const QJSValue argument = arguments.property(quint32(i));
         if (i < types.size() && !matchesType(types.at(i), argument)) {
             throwError(RaVuve::WrongArgumentType,
-                QStringLiteral("%1: argument %2 must be a %3").arg(entry->name).arg(i + 1).arg(types.at(i)));
+                       QStringLiteral("%1: argument %2 must be a %3").arg(entry->name).arg(i + 1).arg(types.at(i)));
             return QJSValue();
         }
         values.append(DiDozede::ScriptBridge::fromScript(argument));
     }
-    ScriptScope scope { this, self, {} };
+    ScriptScope scope{this, self, {}};
     RaVuve::Variant value;
     if (!check(*object, *entry, object->scriptCall(scope, entry->id, values, &value)))
         return QJSValue();

@@ -43,7 +43,7 @@ public:
     // of the constructor itself. Hidden members do not enumerate.
     // False when the name is taken.
     bool defineClass(const QString &name, const QList<RaVuve::PropertyEntry> &instanceTable,
-        std::shared_ptr<ScriptLiveObject> classObject, Factory factory);
+                     std::shared_ptr<ScriptLiveObject> classObject, Factory factory);
     // The script object of a native of a defined class.
     QJSValue wrap(std::shared_ptr<ScriptLiveObject> object);
     // A script object whose every property is a header of the message.
@@ -72,8 +72,7 @@ public:
     Q_INVOKABLE QJSValue construct(int classIndex, const QJSValue &arguments);
     Q_INVOKABLE QJSValue get(const QJSValue &holder, uint id, const QJSValue &self);
     Q_INVOKABLE void put(const QJSValue &holder, uint id, const QJSValue &value, const QJSValue &self);
-    Q_INVOKABLE QJSValue call(
-        const QJSValue &holder, uint id, const QJSValue &arguments, const QJSValue &self);
+    Q_INVOKABLE QJSValue call(const QJSValue &holder, uint id, const QJSValue &arguments, const QJSValue &self);
     Q_INVOKABLE QJSValue headerGet(const QJSValue &holder, const QString &name);
     Q_INVOKABLE void headerPut(const QJSValue &holder, const QString &name, const QJSValue &value);
     Q_INVOKABLE QStringList headerNames(const QJSValue &holder);

@@ -12,8 +12,8 @@ int ScriptLiveObject::scriptPut(ScriptScope &, RaVuve::PropertyID id, const RaVu
     return put(id, value);
 }
 
-int ScriptLiveObject::scriptCall(
-    ScriptScope &, RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments, RaVuve::Variant *result)
+int ScriptLiveObject::scriptCall(ScriptScope &, RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments,
+                                 RaVuve::Variant *result)
 {
     return call(id, arguments, result);
 }

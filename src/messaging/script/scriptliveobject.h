@@ -33,7 +33,7 @@ public:
     virtual int scriptGet(ScriptScope &scope, RaVuve::PropertyID id, RaVuve::Variant *result);
     virtual int scriptPut(ScriptScope &scope, RaVuve::PropertyID id, const RaVuve::Variant &value);
     virtual int scriptCall(ScriptScope &scope, RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments,
-        RaVuve::Variant *result);
+                           RaVuve::Variant *result);
 };
 
 } // namespace ScObjects

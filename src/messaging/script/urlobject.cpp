@@ -34,17 +34,17 @@ const QString &URLObject::scriptClassName()
 const QList<PropertyEntry> &URLObject::members()
 {
     static const QList<PropertyEntry> table = {
-        { QStringLiteral("scheme"), Scheme, RaVuve::ReadWrite, QStringLiteral("string") },
-        { QStringLiteral("host"), Host, RaVuve::ReadWrite, QStringLiteral("string") },
-        { QStringLiteral("port"), Port, RaVuve::ReadWrite, QStringLiteral("number") },
-        { QStringLiteral("user"), User, RaVuve::ReadWrite, QStringLiteral("string") },
-        { QStringLiteral("path"), Path, RaVuve::ReadWrite, QStringLiteral("string") },
-        { QStringLiteral("query"), Query, RaVuve::ReadWrite, QStringLiteral("string") },
-        { QStringLiteral("fragment"), Fragment, RaVuve::ReadWrite, QStringLiteral("string") },
-        { QStringLiteral("parameter"), Parameter, RaVuve::ReadOnly, QStringLiteral("string") },
-        { QStringLiteral("location"), Location, RaVuve::ReadOnly, QStringLiteral("string") },
-        { QStringLiteral("valid"), Valid, RaVuve::ReadOnly, QStringLiteral("boolean") },
-        { QStringLiteral("toString"), ToString, RaVuve::Method, QStringLiteral("string") },
+        {QStringLiteral("scheme"), Scheme, RaVuve::ReadWrite, QStringLiteral("string")},
+        {QStringLiteral("host"), Host, RaVuve::ReadWrite, QStringLiteral("string")},
+        {QStringLiteral("port"), Port, RaVuve::ReadWrite, QStringLiteral("number")},
+        {QStringLiteral("user"), User, RaVuve::ReadWrite, QStringLiteral("string")},
+        {QStringLiteral("path"), Path, RaVuve::ReadWrite, QStringLiteral("string")},
+        {QStringLiteral("query"), Query, RaVuve::ReadWrite, QStringLiteral("string")},
+        {QStringLiteral("fragment"), Fragment, RaVuve::ReadWrite, QStringLiteral("string")},
+        {QStringLiteral("parameter"), Parameter, RaVuve::ReadOnly, QStringLiteral("string")},
+        {QStringLiteral("location"), Location, RaVuve::ReadOnly, QStringLiteral("string")},
+        {QStringLiteral("valid"), Valid, RaVuve::ReadOnly, QStringLiteral("boolean")},
+        {QStringLiteral("toString"), ToString, RaVuve::Method, QStringLiteral("string")},
     };
     return table;
 }
@@ -163,13 +163,12 @@ int URLObject::call(RaVuve::PropertyID id, const QList<Variant> &arguments, Vari
 bool URLObjectFactory::registerClass(ScriptClassBridge &bridge)
 {
     const auto make = [](const QList<Variant> &arguments) {
-        const QString text = arguments.isEmpty() || arguments.first().isUndefined()
-            ? QString()
-            : arguments.first().toString();
+        const QString text
+            = arguments.isEmpty() || arguments.first().isUndefined() ? QString() : arguments.first().toString();
         return std::make_shared<URLObject>(text);
     };
-    return bridge.defineClass(
-        URLObject::scriptClassName(), URLObject::members(), std::make_shared<URLClassObject>(), make);
+    return bridge.defineClass(URLObject::scriptClassName(), URLObject::members(), std::make_shared<URLClassObject>(),
+                              make);
 }
 
 } // namespace ScObjects

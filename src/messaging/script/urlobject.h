@@ -36,8 +36,7 @@ public:
     QString className() const override;
     int get(RaVuve::PropertyID id, RaVuve::Variant *result) override;
     int put(RaVuve::PropertyID id, const RaVuve::Variant &value) override;
-    int call(
-        RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments, RaVuve::Variant *result) override;
+    int call(RaVuve::PropertyID id, const QList<RaVuve::Variant> &arguments, RaVuve::Variant *result) override;
 
 private:
     QString path() const;

@@ -22,8 +22,7 @@ struct Engine::Private
         : type(engineType)
         , bridge(&js)
         , global(&bridge)
-    {
-    }
+    { }
 
     quint32 type;
     QJSEngine js;

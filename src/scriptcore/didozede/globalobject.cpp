@@ -6,8 +6,7 @@ namespace DiDozede {
 
 GlobalObject::GlobalObject(ScriptBridge *bridge)
     : m_bridge(bridge)
-{
-}
+{ }
 
 void GlobalObject::componentAdded(RaVuve::PropertyID, RaVuve::LiveComponent *component)
 {

@@ -57,8 +57,8 @@ void ScriptBridge::expose(RaVuve::LiveComponent *component)
     for (const RaVuve::PropertyEntry &entry : component->properties().entries()) {
         const int index = int(m_bindings.size());
         m_bindings.append(Binding{component, entry});
-        const QJSValue installed =
-            m_installer.call({m_engine->globalObject(), self, entry.name, index, entry.isMethod(), entry.isHidden()});
+        const QJSValue installed
+            = m_installer.call({m_engine->globalObject(), self, entry.name, index, entry.isMethod(), entry.isHidden()});
         Q_ASSERT_X(!installed.isError(), "ScriptBridge", qPrintable(installed.toString()));
     }
 }

@@ -11,8 +11,8 @@ using PropertyID = quint32;
 // A four-character code: the first character is the most significant byte.
 constexpr PropertyID fourCC(const char (&code)[5])
 {
-    return (PropertyID(uchar(code[0])) << 24) | (PropertyID(uchar(code[1])) << 16)
-        | (PropertyID(uchar(code[2])) << 8) | PropertyID(uchar(code[3]));
+    return (PropertyID(uchar(code[0])) << 24) | (PropertyID(uchar(code[1])) << 16) | (PropertyID(uchar(code[2])) << 8)
+        | PropertyID(uchar(code[3]));
 }
 
 // Error codes of the script core; 0 is success. A script sees a failed

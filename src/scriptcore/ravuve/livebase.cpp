@@ -6,8 +6,7 @@ namespace RaVuve {
 
 LiveBase::LiveBase(const QList<PropertyEntry> &table)
     : m_properties(table)
-{
-}
+{ }
 
 LiveBase::~LiveBase() = default;
 

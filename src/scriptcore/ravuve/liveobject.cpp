@@ -21,7 +21,6 @@ LiveComponent *LiveObject::component(PropertyID code) const
 }
 
 void LiveObject::componentAdded(PropertyID, LiveComponent *)
-{
-}
+{ }
 
 } // namespace RaVuve

@@ -23,8 +23,7 @@ ContentItem::ContentItem(uint32_t category, const ContentSource::Item &item)
     : RefCounted(functionTable())
     , m_category(category)
     , m_item(item)
-{
-}
+{ }
 
 const Dms::Slot *ContentItem::functionTable()
 {
@@ -60,8 +59,8 @@ Dms::Result ContentItem::note(Dms::Object *self, uint32_t tag)
     if (tag != Dms::DownloadStartTag)
         return Dms::ErrorResult;
     const auto *item = static_cast<ContentItem *>(self);
-    ContentSource::log(QLatin1String("note ") + ContentSource::categoryFolderName(item->m_category)
-        + QLatin1Char(' ') + QString::fromUtf8(item->m_item.name));
+    ContentSource::log(QLatin1String("note ") + ContentSource::categoryFolderName(item->m_category) + QLatin1Char(' ')
+                       + QString::fromUtf8(item->m_item.name));
     return Dms::Ok;
 }
 

@@ -12,8 +12,7 @@ ContentList::ContentList(uint32_t category, const QList<ContentSource::Item> &it
     : RefCounted(functionTable())
     , m_category(category)
     , m_items(items)
-{
-}
+{ }
 
 const Dms::Slot *ContentList::functionTable()
 {

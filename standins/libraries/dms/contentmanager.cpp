@@ -66,8 +66,7 @@ Dms::Result ContentManager::download(Dms::Object *, uint32_t category, Dms::Obje
     QByteArray destination;
     if (!readStringValue(name, &itemName) || !readStringValue(folder, &destination))
         return Dms::ErrorResult;
-    return ContentSource::download(category, itemName, QString::fromUtf8(destination)) ? Dms::Ok
-                                                                                       : Dms::ErrorResult;
+    return ContentSource::download(category, itemName, QString::fromUtf8(destination)) ? Dms::Ok : Dms::ErrorResult;
 }
 
 Dms::Result ContentManager::setProduct(Dms::Object *, Dms::Object *value)

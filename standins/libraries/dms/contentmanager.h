@@ -17,8 +17,7 @@ public:
 private:
     ContentManager();
     static const Dms::Slot *functionTable();
-    static Dms::Result getItems(
-        Dms::Object *self, uint32_t category, Dms::Object *filter, Dms::Object **list);
+    static Dms::Result getItems(Dms::Object *self, uint32_t category, Dms::Object *filter, Dms::Object **list);
     static Dms::Result download(Dms::Object *self, uint32_t category, Dms::Object *name, Dms::Object *folder);
     static Dms::Result setProduct(Dms::Object *self, Dms::Object *value);
     static Dms::Result setLocale(Dms::Object *self, Dms::Object *value);

@@ -14,7 +14,7 @@ namespace ContentSource {
 
 namespace {
 
-const QStringList podSuffixes = { QStringLiteral(".swf"), QStringLiteral(".metadata.xml") };
+const QStringList podSuffixes = {QStringLiteral(".swf"), QStringLiteral(".metadata.xml")};
 
 KeyValueFile libraryFile()
 {

@@ -16,8 +16,7 @@ KeyValueFile::KeyValueFile(const QString &path)
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0)
             continue;
-        m_values.insert(
-            line.left(equals).trimmed().toString().toLower(), line.mid(equals + 1).trimmed().toString());
+        m_values.insert(line.left(equals).trimmed().toString().toLower(), line.mid(equals + 1).trimmed().toString());
     }
 }
 

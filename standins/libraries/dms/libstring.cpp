@@ -24,8 +24,7 @@ LibString::LibString(const QByteArray &utf8, const QString &closeNote)
     : RefCounted(functionTable())
     , m_text(utf8)
     , m_closeNote(closeNote)
-{
-}
+{ }
 
 LibString::~LibString()
 {

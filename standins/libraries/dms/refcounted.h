@@ -38,8 +38,8 @@ public:
         do {
             if (count == 0)
                 return Dms::Ok;
-        } while (!references.compare_exchange_weak(
-            count, count - 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+        } while (
+            !references.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel, std::memory_order_relaxed));
         if (count > 1)
             return Dms::Result(count - 1);
         delete static_cast<Self *>(self);
@@ -51,7 +51,7 @@ protected:
     ~RefCounted() = default;
 
 private:
-    std::atomic<uint32_t> m_references { 1 };
+    std::atomic<uint32_t> m_references{1};
 };
 
 // The slot of a function this library does not offer. It reads no

@@ -7,8 +7,7 @@
 ExternalInterface::ExternalInterface(const HostLink &host, QObject *parent)
     : QObject(parent)
     , m_host(host)
-{
-}
+{ }
 
 void ExternalInterface::install(QQmlEngine *engine)
 {
@@ -23,9 +22,8 @@ void ExternalInterface::install(QQmlEngine *engine)
                        "  trace: function (text) { bridge.trace(String(text)); },"
                        "  log: function (text) { bridge.log(String(text)); }"
                        "}); })"));
-    const QJSValue facade = makeFacade.call({ engine->newQObject(this) });
-    engine->rootContext()->setContextProperty(
-        QStringLiteral("ExternalInterface"), QVariant::fromValue(facade));
+    const QJSValue facade = makeFacade.call({engine->newQObject(this)});
+    engine->rootContext()->setContextProperty(QStringLiteral("ExternalInterface"), QVariant::fromValue(facade));
 }
 
 QJSValue ExternalInterface::invoke(const QString &name, const QJSValue &arguments)
@@ -61,8 +59,7 @@ std::optional<QByteArray> ExternalInterface::callMovie(const QByteArray &request
 {
     const InvokeCodec::Invocation call = InvokeCodec::parseRequest(request);
     if (!call.ok) {
-        m_host.trace(
-            QStringLiteral("kinemplay: unreadable call from the host: %1").arg(QString::fromUtf8(request)));
+        m_host.trace(QStringLiteral("kinemplay: unreadable call from the host: %1").arg(QString::fromUtf8(request)));
         return std::nullopt;
     }
     // Copied: the function may replace its own registration while it runs.

@@ -77,7 +77,8 @@ void releaseRenderTarget(TZRPlayerRecord *record)
         player->releaseRenderTarget();
 }
 
-void bindApplication(TZRPlayerRecord *, void *) { }
+void bindApplication(TZRPlayerRecord *, void *)
+{ }
 
 void setPlayerMode(TZRPlayerRecord *record, int mode)
 {

@@ -11,8 +11,7 @@ QList<QRect> deliverChangedPixels(const QImage &frame, uchar *target, int target
     QRect band;
     for (int y = 0; y < height; ++y) {
         const auto *source = reinterpret_cast<const quint32 *>(frame.constScanLine(y));
-        auto *destination
-            = reinterpret_cast<quint32 *>(target + qsizetype(height - 1 - y) * targetBytesPerRow);
+        auto *destination = reinterpret_cast<quint32 *>(target + qsizetype(height - 1 - y) * targetBytesPerRow);
         if (std::memcmp(source, destination, rowBytes) == 0) {
             if (band.isValid())
                 changed.append(band);

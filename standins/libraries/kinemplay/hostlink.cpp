@@ -5,37 +5,33 @@
 HostLink::HostLink(const TZRHostServices *services, TZRPlayerRecord *record)
     : m_services(services)
     , m_record(record)
-{
-}
+{ }
 
 void HostLink::trace(const QString &text) const
 {
     if (has(KinemoHost::Trace))
-        entry<KinemoHost::TraceFn>(KinemoHost::Trace)(
-            m_record, (text + QLatin1Char('\n')).toUtf8().constData());
+        entry<KinemoHost::TraceFn>(KinemoHost::Trace)(m_record, (text + QLatin1Char('\n')).toUtf8().constData());
 }
 
 void HostLink::log(const QString &text) const
 {
     if (has(KinemoHost::LogText))
-        entry<KinemoHost::LogTextFn>(KinemoHost::LogText)(
-            m_record, (text + QLatin1Char('\n')).toUtf8().constData(), 0);
+        entry<KinemoHost::LogTextFn>(KinemoHost::LogText)(m_record, (text + QLatin1Char('\n')).toUtf8().constData(), 0);
 }
 
 bool HostLink::blit(const QRect &rect) const
 {
     if (!has(KinemoHost::BlitRect))
         return false;
-    return entry<KinemoHost::RectFn>(KinemoHost::BlitRect)(
-               m_record, rect.x(), rect.y(), rect.width(), rect.height())
+    return entry<KinemoHost::RectFn>(KinemoHost::BlitRect)(m_record, rect.x(), rect.y(), rect.width(), rect.height())
         == 0;
 }
 
 void HostLink::setBackgroundColor(const QColor &colour) const
 {
     if (has(KinemoHost::SetBackgroundColor))
-        entry<KinemoHost::ColorFn>(KinemoHost::SetBackgroundColor)(
-            m_record, colour.red(), colour.green(), colour.blue());
+        entry<KinemoHost::ColorFn>(KinemoHost::SetBackgroundColor)(m_record, colour.red(), colour.green(),
+                                                                   colour.blue());
 }
 
 void HostLink::announceMovieSize(int width, int height) const
@@ -68,8 +64,7 @@ char *HostLink::hostCopy(const QByteArray &text) const
 {
     if (!has(KinemoHost::Allocate))
         return nullptr;
-    auto *block
-        = static_cast<char *>(entry<KinemoHost::AllocateFn>(KinemoHost::Allocate)(size_t(text.size()) + 1));
+    auto *block = static_cast<char *>(entry<KinemoHost::AllocateFn>(KinemoHost::Allocate)(size_t(text.size()) + 1));
     if (block)
         std::memcpy(block, text.constData(), size_t(text.size()) + 1);
     return block;

@@ -103,7 +103,7 @@ void InputTranslator::deliverCharacter(QWindow *scene, char16_t unit)
     if (QChar::isLowSurrogate(unit)) {
         if (!m_highSurrogate)
             return;
-        const QChar pair[] = { QChar(m_highSurrogate), QChar(unit) };
+        const QChar pair[] = {QChar(m_highSurrogate), QChar(unit)};
         text = QString(pair, 2);
     } else {
         text = QString(QChar(unit));

@@ -48,8 +48,7 @@ QJSValue readValue(QXmlStreamReader &reader)
     }
     if (name == u"number") {
         bool ok = false;
-        const double number
-            = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed().toDouble(&ok);
+        const double number = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed().toDouble(&ok);
         return ok ? QJSValue(number) : QJSValue();
     }
     if (name == u"string")
@@ -79,8 +78,7 @@ QByteArray value(const QJSValue &value)
 
 QByteArray request(const QString &name, const QJSValueList &arguments)
 {
-    QByteArray text
-        = "<invoke name=\"" + escaped(name, true).toUtf8() + "\" returntype=\"javascript\"><arguments>";
+    QByteArray text = "<invoke name=\"" + escaped(name, true).toUtf8() + "\" returntype=\"javascript\"><arguments>";
     for (const QJSValue &argument : arguments)
         text += value(argument);
     return text + "</arguments></invoke>";

@@ -15,8 +15,8 @@ namespace {
 
 // The modules a confined movie may import: files directly in these folders
 // of Qt's module folder, not below them.
-const char *const AllowedModules[] = {"QtQml", "QtQml/Models", "QtQml/WorkerScript", "QtQml/XmlListModel",
-                                      "QtQuick", "QtQuick/Window", "QtQuick/Layouts", "QtQuick/Shapes"};
+const char *const AllowedModules[] = {"QtQml",   "QtQml/Models",   "QtQml/WorkerScript", "QtQml/XmlListModel",
+                                      "QtQuick", "QtQuick/Window", "QtQuick/Layouts",    "QtQuick/Shapes"};
 
 // The path as the system resolves it: links and ".." followed. A file that
 // is not there is judged by its folder, which must be.
@@ -57,8 +57,7 @@ public:
     UrlGuard(MovieConfinement confinement, const HostLink &host)
         : m_confinement(std::move(confinement))
         , m_host(host)
-    {
-    }
+    { }
     QUrl intercept(const QUrl &url, DataType type) override
     {
         if (m_confinement.allows(url))
@@ -81,12 +80,10 @@ public:
     ConfinedNetwork(const MovieConfinement &confinement, QObject *parent)
         : QNetworkAccessManager(parent)
         , m_confinement(confinement)
-    {
-    }
+    { }
 
 protected:
-    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
-                                 QIODevice *outgoing) override
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *outgoing) override
     {
         if (!m_confinement.allows(request.url()))
             return QNetworkAccessManager::createRequest(operation, QNetworkRequest(Refused), nullptr);
@@ -106,8 +103,7 @@ class ConfinedNetworkFactory : public QQmlNetworkAccessManagerFactory
 public:
     explicit ConfinedNetworkFactory(MovieConfinement confinement)
         : m_confinement(std::move(confinement))
-    {
-    }
+    { }
     QNetworkAccessManager *create(QObject *parent) override { return new ConfinedNetwork(m_confinement, parent); }
 
 private:

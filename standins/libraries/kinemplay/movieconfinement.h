@@ -36,9 +36,9 @@ private:
     bool isAllowedModuleFile(const QString &path) const;
 
     bool m_confined = false;
-    QStringList m_folders;   // absolute paths; everything below them
-    QStringList m_modules;   // absolute paths; the files directly in them
-    QList<QUrl> m_origins;   // scheme, host and port only
+    QStringList m_folders; // absolute paths; everything below them
+    QStringList m_modules; // absolute paths; the files directly in them
+    QList<QUrl> m_origins; // scheme, host and port only
 };
 
 // Installs the confinement on an engine; the returned objects must outlive

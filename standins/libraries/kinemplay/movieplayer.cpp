@@ -41,7 +41,7 @@ MoviePlayer::MoviePlayer(const HostLink &host)
             m_host.blit(rect);
     });
     connect(&m_source, &MovieSource::arrived, this,
-        [this](const QByteArray &document, const QUrl &url) { m_loadResult = start(document, url); });
+            [this](const QByteArray &document, const QUrl &url) { m_loadResult = start(document, url); });
     connect(&m_source, &MovieSource::failed, this, &MoviePlayer::refuse);
 }
 
@@ -89,21 +89,20 @@ bool MoviePlayer::start(const QByteArray &document, const QUrl &url)
     // The host says what the movie may reach; it asks for nothing else.
     const std::optional<QByteArray> grants
         = m_host.callApp(InvokeCodec::request(QLatin1String(KinemoHost::ConfinementFunction), {}));
-    m_guards = installConfinement(m_engine.get(), MovieConfinement::fromGrants(grants.value_or(QByteArray()), url),
-                                  m_host);
+    m_guards
+        = installConfinement(m_engine.get(), MovieConfinement::fromGrants(grants.value_or(QByteArray()), url), m_host);
     m_interface = std::make_unique<ExternalInterface>(m_host);
     m_interface->install(m_engine.get());
     m_component = std::make_unique<QQmlComponent>(m_engine.get());
     m_component->setData(document, url);
     if (m_component->isLoading()) {
         // Imports still on their way from the server.
-        connect(m_component.get(), &QQmlComponent::statusChanged, this,
-            [this, url](QQmlComponent::Status status) {
-                if (status == QQmlComponent::Error)
-                    refuse(url, errorText(m_component->errors()));
-                else if (status == QQmlComponent::Ready)
-                    createRoot();
-            });
+        connect(m_component.get(), &QQmlComponent::statusChanged, this, [this, url](QQmlComponent::Status status) {
+            if (status == QQmlComponent::Error)
+                refuse(url, errorText(m_component->errors()));
+            else if (status == QQmlComponent::Ready)
+                createRoot();
+        });
         return true;
     }
     if (m_component->isError()) {
@@ -152,8 +151,7 @@ int MoviePlayer::setRenderTarget(const TZRRenderTarget *target)
         m_scene.clearTarget();
         return 1;
     }
-    m_scene.setTarget(
-        static_cast<uchar *>(target->bits), QSize(target->width, target->height), target->bytesPerRow);
+    m_scene.setTarget(static_cast<uchar *>(target->bits), QSize(target->width, target->height), target->bytesPerRow);
     return 0;
 }
 

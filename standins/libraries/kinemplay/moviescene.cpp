@@ -31,13 +31,11 @@ class SceneRenderControl : public QQuickRenderControl
 public:
     SceneRenderControl()
         : QQuickRenderControl(*new SceneRenderControlPrivate(this))
-    {
-    }
+    { }
 
     void takeFocus(QQuickWindow *scene)
     {
-        static_cast<SceneRenderControlPrivate *>(QObjectPrivate::get(this))->shownIn
-            = QGuiApplication::focusWindow();
+        static_cast<SceneRenderControlPrivate *>(QObjectPrivate::get(this))->shownIn = QGuiApplication::focusWindow();
         QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
         QCoreApplication::sendEvent(scene, &focusIn);
     }

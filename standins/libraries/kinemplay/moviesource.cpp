@@ -7,8 +7,7 @@
 
 MovieSource::MovieSource(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QUrl MovieSource::urlOf(const QString &location)
 {

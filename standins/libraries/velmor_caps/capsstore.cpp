@@ -63,8 +63,7 @@ qint64 nowMs()
 
 CapsStore::CapsStore(const QString &root)
     : m_root(root)
-{
-}
+{ }
 
 QString CapsStore::machineRoot()
 {
@@ -227,7 +226,8 @@ CapsResult CapsStore::payloads(const QString &collection, QStringList *names) co
         collections = {collection};
     names->clear();
     for (const QString &name : collections) {
-        const QStringList files = QDir(folder + QLatin1Char('/') + name).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+        const QStringList files
+            = QDir(folder + QLatin1Char('/') + name).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
         for (const QString &file : files)
             names->append(name + QLatin1Char('/') + QFileInfo(file).completeBaseName());
     }

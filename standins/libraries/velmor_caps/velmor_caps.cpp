@@ -84,8 +84,7 @@ QString text(const char *utf8)
     return utf8 ? QString::fromUtf8(utf8) : QString();
 }
 
-template<typename Query>
-int listing(CapsSession session, char *buffer, uint32_t *size, Query query)
+template<typename Query> int listing(CapsSession session, char *buffer, uint32_t *size, Query query)
 {
     const CapsStore *store = storeOf(session);
     if (!store)
@@ -95,8 +94,7 @@ int listing(CapsSession session, char *buffer, uint32_t *size, Query query)
     return result == CAPS_OK ? copyList(names, buffer, size) : result;
 }
 
-template<typename Query>
-int valueOf(CapsSession session, char *buffer, uint32_t *size, Query query)
+template<typename Query> int valueOf(CapsSession session, char *buffer, uint32_t *size, Query query)
 {
     const CapsStore *store = storeOf(session);
     if (!store)

@@ -22,7 +22,7 @@ typedef struct CapsSessionData *CapsSession;
 
 typedef enum CapsResult {
     CAPS_OK = 0,
-    CAPS_NOT_FOUND = 1,       // no store, domain, key or payload of that name
+    CAPS_NOT_FOUND = 1, // no store, domain, key or payload of that name
     CAPS_BUFFER_TOO_SMALL = 2,
     CAPS_INVALID_ARGUMENT = 3, // a null or closed session, or a malformed path or name
     CAPS_IO_ERROR = 4,         // the store could not be read or written
@@ -33,7 +33,8 @@ typedef enum CapsResult {
 VELMOR_CAPS_EXPORT int pcdOpenSessionNoCreate(CapsSession *session);
 VELMOR_CAPS_EXPORT int pcdCloseSession(CapsSession session);
 
-VELMOR_CAPS_EXPORT int pcdGetDomainDataSubdomains(CapsSession session, const char *domain, char *buffer, uint32_t *size);
+VELMOR_CAPS_EXPORT int pcdGetDomainDataSubdomains(CapsSession session, const char *domain, char *buffer,
+                                                  uint32_t *size);
 VELMOR_CAPS_EXPORT int pcdGetDomainDataKeys(CapsSession session, const char *domain, char *buffer, uint32_t *size);
 VELMOR_CAPS_EXPORT int pcdGetDomainData(CapsSession session, const char *domain, const char *key, char *buffer,
                                         uint32_t *size);

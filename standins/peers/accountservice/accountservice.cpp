@@ -217,8 +217,7 @@ AccountService::Reply AccountService::signUp(const Fields &fields)
     if (!error.isEmpty())
         return {400, error, error};
     const auto failure = [](const char *reason) {
-        return Reply{200,
-                     resultDocument({{"signup", QStringLiteral("failure")}, {"reason", QLatin1String(reason)}}),
+        return Reply{200, resultDocument({{"signup", QStringLiteral("failure")}, {"reason", QLatin1String(reason)}}),
                      QByteArray("signup failure: ") + reason};
     };
     if (password.size() < MinPasswordLength)
@@ -254,8 +253,7 @@ AccountService::Reply AccountService::myAccount(const Fields &fields)
     const Account *found = nullptr;
     const Ticket *ticket = presentedTicket(userName, vector, &found);
     if (!ticket) {
-        return {200,
-                resultDocument({{"myAccount", QStringLiteral("failure")}, {"reason", QStringLiteral("ticket")}}),
+        return {200, resultDocument({{"myAccount", QStringLiteral("failure")}, {"reason", QStringLiteral("ticket")}}),
                 "myAccount failure: ticket"};
     }
 
@@ -280,7 +278,7 @@ AccountService::Reply AccountService::myAccount(const Fields &fields)
 }
 
 const Ticket *AccountService::presentedTicket(const QString &userName, const QString &vector,
-                                             const Account **account) const
+                                              const Account **account) const
 {
     // The vector's second line names the user id, its third the ticket.
     const QStringList lines = vector.split(u'\n');

@@ -37,8 +37,8 @@ private:
     struct Reply
     {
         int status = 200;
-        QByteArray body;     // a result document, or the reason of an error status
-        QByteArray outcome;  // for the log
+        QByteArray body;    // a result document, or the reason of an error status
+        QByteArray outcome; // for the log
     };
 
     void accept();

@@ -51,8 +51,7 @@ QJsonObject toJson(const Account &account)
 {
     QJsonArray tickets;
     for (const Ticket &ticket : account.tickets) {
-        tickets.append(QJsonObject{{"token", ticket.token},
-                                   {"issued", ticket.issued.toUTC().toString(Qt::ISODate)}});
+        tickets.append(QJsonObject{{"token", ticket.token}, {"issued", ticket.issued.toUTC().toString(Qt::ISODate)}});
     }
     return QJsonObject{
         {"user_name", account.userName},
@@ -63,8 +62,9 @@ QJsonObject toJson(const Account &account)
         {"membership_duration", account.membershipDuration},
         {"email_pref", account.emailPreference},
         {"download_pref", account.downloadPreference},
-        {"password", QJsonObject{{"salt", QString::fromLatin1(account.salt)},
-                                 {"sha256", QString::fromLatin1(account.passwordHash)}}},
+        {"password",
+         QJsonObject{{"salt", QString::fromLatin1(account.salt)},
+                     {"sha256", QString::fromLatin1(account.passwordHash)}}},
         {"tickets", tickets},
     };
 }
@@ -108,9 +108,9 @@ bool fromJson(const QJsonValue &value, Account *account, QString *error)
     }
 
     for (const QJsonValue &entry : object.value(QLatin1String("tickets")).toArray()) {
-        const Ticket ticket{entry.toObject().value(QLatin1String("token")).toString(),
-                            QDateTime::fromString(entry.toObject().value(QLatin1String("issued")).toString(),
-                                                  Qt::ISODate)};
+        const Ticket ticket{
+            entry.toObject().value(QLatin1String("token")).toString(),
+            QDateTime::fromString(entry.toObject().value(QLatin1String("issued")).toString(), Qt::ISODate)};
         if (!isHex(ticket.token) || !ticket.issued.isValid()) {
             *error = QStringLiteral("account \"%1\" has a malformed ticket").arg(account->userName);
             return false;
@@ -124,8 +124,7 @@ bool fromJson(const QJsonValue &value, Account *account, QString *error)
 
 AccountStore::AccountStore(const QString &path)
     : m_path(path)
-{
-}
+{ }
 
 bool AccountStore::load(QString *error)
 {

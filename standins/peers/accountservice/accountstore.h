@@ -24,9 +24,9 @@ struct Account
     QString membershipDuration;
     bool emailPreference = false;
     bool downloadPreference = true;
-    QByteArray salt;           // hex
-    QByteArray passwordHash;   // hex SHA-256 of the salt's bytes and the password in UTF-8
-    QList<Ticket> tickets;     // oldest first
+    QByteArray salt;         // hex
+    QByteArray passwordHash; // hex SHA-256 of the salt's bytes and the password in UTF-8
+    QList<Ticket> tickets;   // oldest first
 };
 
 // The service's accounts: one JSON file, read whole by load() and written

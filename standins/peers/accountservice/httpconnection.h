@@ -11,8 +11,8 @@ class QTcpSocket;
 struct HttpRequest
 {
     QByteArray method;
-    QByteArray path;                          // without the query
-    QHash<QByteArray, QByteArray> headers;   // names in lower case
+    QByteArray path;                       // without the query
+    QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 };
 

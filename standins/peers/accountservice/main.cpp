@@ -43,9 +43,9 @@
 // path, 405 not POST, 408 too slow, 411 no Content-Length, 413 body over
 // 16 KiB, 415 not a form, 431 head over 16 KiB; 500 when the accounts file
 // cannot be written. One request per connection.
-#include "platform/debugoutput.h"
 #include "accountservice.h"
 #include "accountstore.h"
+#include "platform/debugoutput.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -67,8 +67,9 @@ int addUser(AccountStore &store, const QStringList &values)
     account.userName = values[0].trimmed();
     account.firstName = values[2].trimmed();
     account.premium = values.size() >= 4;
-    account.membershipDuration = values.size() == 5 ? values[4] : account.premium ? QStringLiteral("1 year")
-                                                                                   : QStringLiteral("none");
+    account.membershipDuration = values.size() == 5 ? values[4]
+        : account.premium                           ? QStringLiteral("1 year")
+                                                    : QStringLiteral("none");
     if (account.userName.isEmpty() || values[1].isEmpty()) {
         std::fprintf(stderr, "dravia-account-service: the user name and the password must not be empty\n");
         return 2;
@@ -106,14 +107,13 @@ int main(int argc, char *argv[])
                                             QStringLiteral("file"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1; 0 takes any."),
                                         QStringLiteral("port"), QStringLiteral("0"));
-    const QCommandLineOption portFileOption(QStringLiteral("port-file"),
-                                            QStringLiteral("Write the port there once listening."),
-                                            QStringLiteral("file"));
+    const QCommandLineOption portFileOption(
+        QStringLiteral("port-file"), QStringLiteral("Write the port there once listening."), QStringLiteral("file"));
     const QCommandLineOption commerceOption(QStringLiteral("commerce-host"),
                                             QStringLiteral("Commerce server host reported at sign-in."),
                                             QStringLiteral("host"), QStringLiteral("www.velmor.example"));
-    const QCommandLineOption addUserOption(QStringLiteral("add-user"),
-                                           QStringLiteral("Add NAME PASSWORD FIRST_NAME [premium [DURATION]] and exit."));
+    const QCommandLineOption addUserOption(
+        QStringLiteral("add-user"), QStringLiteral("Add NAME PASSWORD FIRST_NAME [premium [DURATION]] and exit."));
     const QCommandLineOption loaderOption(QStringLiteral("loader"),
                                           QStringLiteral("Serve this QML document as the upgrade loader."),
                                           QStringLiteral("file"));

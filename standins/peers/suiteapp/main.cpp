@@ -25,8 +25,9 @@ int main(int argc, char *argv[])
     if (launcher >= 0)
         options.launcherSpecifier = options.arguments.value(launcher + 1);
     if (!options.arguments.contains(QStringLiteral("-specifier"))) {
-        std::fprintf(stderr, "usage: dravia-suite-app -specifier SPEC [-instance N] [-nostartupscreen] "
-                             "[--step-delay MS] [--launcher SPEC]\n");
+        std::fprintf(stderr,
+                     "usage: dravia-suite-app -specifier SPEC [-instance N] [-nostartupscreen] "
+                     "[--step-delay MS] [--launcher SPEC]\n");
         return 2;
     }
     SuiteApp suite(options);

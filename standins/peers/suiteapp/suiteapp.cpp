@@ -20,8 +20,8 @@ using namespace ScObjects;
 namespace {
 
 // The functions that the launcher's scripts call in the applications.
-const char *const ScriptFunctions[] = {"new_file", "open", "import_files", "launchSyncIntro", "DMSUserEventNotify",
-                                       "notification"};
+const char *const ScriptFunctions[]
+    = {"new_file", "open", "import_files", "launchSyncIntro", "DMSUserEventNotify", "notification"};
 
 const QByteArray SyncTriggerType = "Organizer_Trigger_Sync";
 
@@ -43,8 +43,9 @@ SuiteApp::SuiteApp(const Options &options)
     QJSValue api = m_engine.newQObject(this);
     m_engine.globalObject().setProperty(QStringLiteral("__suite"), api);
     for (const char *name : ScriptFunctions) {
-        m_engine.evaluate(QStringLiteral("function %1() { return __suite.request('%1', Array.prototype.slice.call(arguments)); }")
-                              .arg(QLatin1String(name)));
+        m_engine.evaluate(
+            QStringLiteral("function %1() { return __suite.request('%1', Array.prototype.slice.call(arguments)); }")
+                .arg(QLatin1String(name)));
     }
     QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
@@ -68,17 +69,20 @@ bool SuiteApp::start()
     m_context = setup.setUp();
     if (!m_context)
         return false;
-    m_context->handlers().add("Scriptane", Confluo::HandlerRegistry::AnySerial,
-                              std::make_shared<Confluo::FunctionMsgHandler>([this](Confluo::Message &message, SoString *result) {
-                                  QString text;
-                                  bool failed = false;
-                                  handleMessage(message.type, message.sender, message.serialNumber, message.body,
-                                                &text, &failed);
-                                  *result = text.toUtf8();
-                                  return failed ? 1u : 0u;
-                              }));
+    m_context->handlers().add(
+        "Scriptane", Confluo::HandlerRegistry::AnySerial,
+        std::make_shared<Confluo::FunctionMsgHandler>([this](Confluo::Message &message, SoString *result) {
+            QString text;
+            bool failed = false;
+            handleMessage(message.type, message.sender, message.serialNumber, message.body, &text, &failed);
+            *result = text.toUtf8();
+            return failed ? 1u : 0u;
+        }));
     if (const auto thread = ConfluoThread::processThread())
-        thread->setBringToFront([this] { QMetaObject::invokeMethod(this, [this] { bringToFront(); }, Qt::QueuedConnection); });
+        thread->setBringToFront([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { bringToFront(); }, Qt::QueuedConnection);
+        });
 
     m_window = std::make_unique<QWidget>();
     m_window->setWindowTitle(m_role.displayName + QLatin1String(" (stand-in)"));
@@ -104,7 +108,8 @@ QString SuiteApp::request(const QString &function, const QVariantList &arguments
 {
     QStringList shown;
     for (const QVariant &argument : arguments)
-        shown.append(argument.toStringList().isEmpty() ? argument.toString() : argument.toStringList().join(QLatin1String(", ")));
+        shown.append(argument.toStringList().isEmpty() ? argument.toString()
+                                                       : argument.toStringList().join(QLatin1String(", ")));
     const QString text = function + QLatin1Char('(') + shown.join(QLatin1String("; ")) + QLatin1Char(')');
     if (m_lastRequest)
         m_lastRequest->setText(text);

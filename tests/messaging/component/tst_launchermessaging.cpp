@@ -1,12 +1,12 @@
+#include "capstool.h"
 #include "messaging/component/launchermessaging.h"
 #include "messaging/component/launchernotifications.h"
-#include "messaging/confluocontext.h"
 #include "messaging/confluoconnector.h"
+#include "messaging/confluocontext.h"
 #include "messaging/handlerregistry.h"
 #include "messaging/message.h"
 #include "messaging/msghandler.h"
 #include "messaging/sendpath.h"
-#include "capstool.h"
 #include "testroot.h"
 
 #include <QFile>
@@ -120,8 +120,8 @@ void tst_LauncherMessaging::routesNotifications_data()
     QTest::addColumn<QStringList>("notifications");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<int>("raised");
-    QTest::newRow("bring to front is the component's own") << QByteArray("notification('editor:bringToFront');")
-                                                           << QStringList{} << QStringList{} << 1;
+    QTest::newRow("bring to front is the component's own")
+        << QByteArray("notification('editor:bringToFront');") << QStringList{} << QStringList{} << 1;
     QTest::newRow("status goes to the Welcome Screen") << QByteArray("notification('launched_editor:ready');")
                                                        << QStringList{"launched_editor:ready"} << QStringList{} << 0;
     QTest::newRow("membership event") << QByteArray("DMSUserEventNotify('signed_in');") << QStringList{}
@@ -143,10 +143,12 @@ void tst_LauncherMessaging::routesNotifications()
 void tst_LauncherMessaging::testerAnswersWhateverItIsGiven()
 {
     sendFromPeer("tester({a: 1}, 42);", "Result Error");
-    QVERIFY(QTest::qWaitFor([&] {
-        pumpMessaging();
-        return !m_results.isEmpty();
-    }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            pumpMessaging();
+            return !m_results.isEmpty();
+        },
+        5000));
     QCOMPARE(m_results, QStringList{"response('YAHOOO!');"});
 }
 
@@ -183,30 +185,34 @@ void tst_LauncherMessaging::startsTheEditorAndHearsItReport()
 
     QVERIFY(sendToEditor("new_file('full');"));
     // The stand-in reports its start-up with notification scripts.
-    QVERIFY(QTest::qWaitFor([&] {
-        pumpMessaging();
-        return m_notifications.notifications.contains("launched_editor:ready");
-    }, 30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            pumpMessaging();
+            return m_notifications.notifications.contains("launched_editor:ready");
+        },
+        30000));
     QCOMPARE(m_notifications.notifications.first(), QString("editor:Starting"));
     QVERIFY(isEditorRunning());
 
     QFile journal(journalPath);
     QList<QJsonObject> received;
     qint64 pid = 0;
-    QVERIFY(QTest::qWaitFor([&] {
-        received.clear();
-        if (journal.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : journal.readAll().split('\n')) {
-                const QJsonObject entry = QJsonDocument::fromJson(line).object();
-                if (entry.contains("body"))
-                    received.append(entry);
-                if (entry.value("event").toString() == "started")
-                    pid = qint64(entry.value("pid").toDouble());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            received.clear();
+            if (journal.open(QIODevice::ReadOnly)) {
+                for (const QByteArray &line : journal.readAll().split('\n')) {
+                    const QJsonObject entry = QJsonDocument::fromJson(line).object();
+                    if (entry.contains("body"))
+                        received.append(entry);
+                    if (entry.value("event").toString() == "started")
+                        pid = qint64(entry.value("pid").toDouble());
+                }
+                journal.close();
             }
-            journal.close();
-        }
-        return !received.isEmpty();
-    }, 10000));
+            return !received.isEmpty();
+        },
+        10000));
     auto stop = qScopeGuard([&] { ::kill(pid_t(pid), SIGKILL); });
     QCOMPARE(received.size(), 1);
     QCOMPARE(received.first().value("body").toString(), QString("new_file('full');"));
@@ -263,10 +269,12 @@ void tst_LauncherMessaging::scriptsReachOnlyRunningClients()
                           }));
     QVERIFY(isSyncAgentRunning());
     QVERIFY(sendScriptIfRunning(SuiteApplication::SyncAgent, QString::fromUtf8(script)));
-    QVERIFY(QTest::qWaitFor([&] {
-        pumpMessaging();
-        return !received.isEmpty();
-    }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            pumpMessaging();
+            return !received.isEmpty();
+        },
+        5000));
     // Only the one sent while it ran.
     for (int i = 0; i < 5; ++i)
         pumpMessaging();

@@ -90,9 +90,9 @@ std::unique_ptr<Confluo::Message> tst_ConfluoScript::takeAtPeer()
 void tst_ConfluoScript::installReceiver(const QString &onReceive)
 {
     m_peer->handlers().add("Scriptane", AnySerial,
-        std::make_shared<ConfluoLiveObject::ScriptaneHandler>(m_fixture->engine.get()));
+                           std::make_shared<ConfluoLiveObject::ScriptaneHandler>(m_fixture->engine.get()));
     QCOMPARE(m_fixture->value(QStringLiteral("Confluo.onReceive = ") + onReceive + QStringLiteral("; 'ok'")),
-        QStringLiteral("ok"));
+             QStringLiteral("ok"));
 }
 
 void tst_ConfluoScript::requestFollowsCallbacks_data()
@@ -143,8 +143,7 @@ void tst_ConfluoScript::backslashesDoubledForScripts()
     QFETCH(QString, type);
     QFETCH(QByteArray, arrives);
 
-    QCOMPARE(
-        m_fixture->value(sendScript(type + QStringLiteral("cf.body = 'a\\\\b';"))), QStringLiteral("true"));
+    QCOMPARE(m_fixture->value(sendScript(type + QStringLiteral("cf.body = 'a\\\\b';"))), QStringLiteral("true"));
     const auto arrived = takeAtPeer();
     QVERIFY(arrived);
     QCOMPARE(arrived->body, arrives);
@@ -155,24 +154,23 @@ void tst_ConfluoScript::backslashesDoubledForScripts()
 void tst_ConfluoScript::replyReachesCallbackWithResult()
 {
     installReceiver(QStringLiteral("function (cf) { return 'got ' + cf.body + ' from ' + cf.sender; }"));
-    QCOMPARE(
-        m_fixture->value(sendScript(QStringLiteral(
-            "var reply = null; cf.onResult = function (m) { reply = m; seen = this === cf; }; var seen;"))),
-        QStringLiteral("true"));
+    QCOMPARE(m_fixture->value(sendScript(QStringLiteral(
+                 "var reply = null; cf.onResult = function (m) { reply = m; seen = this === cf; }; var seen;"))),
+             QStringLiteral("true"));
     QVERIFY(pumpLibrary(PumpMode::ProcessAndSend)); // the peer answers
-    pumpLibrary(PumpMode::ProcessAndSend); // the answer comes back
+    pumpLibrary(PumpMode::ProcessAndSend);          // the answer comes back
     QCOMPARE(m_fixture->value(QStringLiteral("reply.body")), QStringLiteral("got hello from scriptown-1.0"));
     QCOMPARE(m_fixture->value(QStringLiteral("reply.type + ' ' + (reply instanceof Confluo) + ' ' + seen")),
-        QStringLiteral("Result true true"));
+             QStringLiteral("Result true true"));
     QCOMPARE(m_fixture->value(QStringLiteral("Confluo.pendingResponses")), QStringLiteral("0"));
 }
 
 void tst_ConfluoScript::scriptErrorBecomesErrorReply()
 {
     installReceiver(QStringLiteral("function (cf) { throw new Error('no such command ' + cf.body); }"));
-    QCOMPARE(m_fixture->value(
-                 sendScript(QStringLiteral("var failure = null; cf.onError = function (m) { failure = m; };"
-                                           "cf.onResult = function (m) { failure = 'wrong'; };"))),
+    QCOMPARE(
+        m_fixture->value(sendScript(QStringLiteral("var failure = null; cf.onError = function (m) { failure = m; };"
+                                                   "cf.onResult = function (m) { failure = 'wrong'; };"))),
         QStringLiteral("true"));
     pumpLibrary(PumpMode::ProcessAndSend);
     pumpLibrary(PumpMode::ProcessAndSend);
@@ -234,9 +232,8 @@ void tst_ConfluoScript::synchronousSendWaitsForCallbacks_data()
     QTest::newRow("result settles the others")
         << true << onResult + QStringLiteral("cf.onError = function (m) {}; cf.onTimeout = function (m) {};")
         << QStringLiteral("true 42") << QStringLiteral("0");
-    QTest::newRow("received then result")
-        << true << onResult + QStringLiteral("cf.onReceived = function (m) {};") << QStringLiteral("true 42")
-        << QStringLiteral("0");
+    QTest::newRow("received then result") << true << onResult + QStringLiteral("cf.onReceived = function (m) {};")
+                                          << QStringLiteral("true 42") << QStringLiteral("0");
 }
 
 void tst_ConfluoScript::synchronousSendWaitsForCallbacks()
@@ -248,8 +245,7 @@ void tst_ConfluoScript::synchronousSendWaitsForCallbacks()
 
     if (peerAnswers)
         installReceiver(QStringLiteral("function (cf) { return 6 * 7; }"));
-    const QString script
-        = sendScript(QStringLiteral("var ran = 'none';") + callbacks, QStringLiteral("cf.send(2)"));
+    const QString script = sendScript(QStringLiteral("var ran = 'none';") + callbacks, QStringLiteral("cf.send(2)"));
     QCOMPARE(m_fixture->value(script + QStringLiteral(" + ' ' + ran")), outcome);
     QCOMPARE(m_fixture->value(QStringLiteral("Confluo.pendingResponses")), pending);
     QCOMPARE(m_own->handlers().entries().size(), pending.toInt());
@@ -275,8 +271,7 @@ void tst_ConfluoScript::sendArgumentsAreChecked()
     QFETCH(QString, arguments);
     QFETCH(int, error);
 
-    const auto evaluation
-        = m_fixture->engine->evaluate(sendScript({}, QStringLiteral("cf.send(%1)").arg(arguments)));
+    const auto evaluation = m_fixture->engine->evaluate(sendScript({}, QStringLiteral("cf.send(%1)").arg(arguments)));
     QCOMPARE(evaluation.error, error);
     // A refused call sends nothing.
     QCOMPARE(bool(takeAtPeer()), error == 0);
@@ -315,12 +310,10 @@ void tst_ConfluoScript::headersReadAndWrite()
     QCOMPARE(m_fixture->value(sendScript(
                  QStringLiteral("cf.headers.Color = 'blue'; cf.headers['X-Id'] = 7; cf.headers.Color = 'red';"
                                 "var absent = typeof cf.headers.Missing;"))),
-        QStringLiteral("true"));
-    QCOMPARE(
-        m_fixture->value(QStringLiteral("absent + ' ' + cf.headers.Color + ' ' + Object.keys(cf.headers)")),
-        QStringLiteral("undefined red X-Id,Color"));
-    QCOMPARE(
-        m_fixture->value(QStringLiteral("String(cf.headers)")), QStringLiteral("[object ConfluoHeaders]"));
+             QStringLiteral("true"));
+    QCOMPARE(m_fixture->value(QStringLiteral("absent + ' ' + cf.headers.Color + ' ' + Object.keys(cf.headers)")),
+             QStringLiteral("undefined red X-Id,Color"));
+    QCOMPARE(m_fixture->value(QStringLiteral("String(cf.headers)")), QStringLiteral("[object ConfluoHeaders]"));
     const auto arrived = takeAtPeer();
     QVERIFY(arrived);
     QCOMPARE(arrived->header("Color"), std::optional<QByteArray>("red"));
@@ -333,18 +326,16 @@ void tst_ConfluoScript::textCrossesAsUtf8()
 {
     const QString text = QStringLiteral("Gr\u00fc\u00dfe \u20ac \U0001F600");
     installReceiver(QStringLiteral("function (cf) { return cf.body + '|' + cf.body.length; }"));
-    QCOMPARE(
-        m_fixture->value(sendScript(QStringLiteral("cf.body = '%1'; var back; cf.onResult = function (m) "
-                                                   "{ back = m.body; };")
-                                        .arg(text))),
-        QStringLiteral("true"));
+    QCOMPARE(m_fixture->value(sendScript(QStringLiteral("cf.body = '%1'; var back; cf.onResult = function (m) "
+                                                        "{ back = m.body; };")
+                                             .arg(text))),
+             QStringLiteral("true"));
     const auto arrived = m_peer->data().incoming.snapshot();
     QCOMPARE(arrived.size(), 1);
     QCOMPARE(arrived.front()->body, text.toUtf8());
     pumpLibrary(PumpMode::ProcessAndSend);
     pumpLibrary(PumpMode::ProcessAndSend);
-    QCOMPARE(
-        m_fixture->value(QStringLiteral("back")), text + QLatin1Char('|') + QString::number(text.size()));
+    QCOMPARE(m_fixture->value(QStringLiteral("back")), text + QLatin1Char('|') + QString::number(text.size()));
 }
 
 void tst_ConfluoScript::receivedMessageOutlivesItsProcessing()
@@ -353,11 +344,11 @@ void tst_ConfluoScript::receivedMessageOutlivesItsProcessing()
     m_fixture->value(QStringLiteral("var kept;"));
     QCOMPARE(m_fixture->value(sendScript(QStringLiteral("var results = []; cf.onResult = function (m) "
                                                         "{ results.push(m.body); };"))),
-        QStringLiteral("true"));
+             QStringLiteral("true"));
     pumpLibrary(PumpMode::ProcessAndSend);
     // The message was processed and destroyed; the script's object is its own.
     QCOMPARE(m_fixture->value(QStringLiteral("kept.body + ' ' + kept.type + ' ' + kept.target")),
-        QStringLiteral("hello Scriptane scriptpeer-1.0"));
+             QStringLiteral("hello Scriptane scriptpeer-1.0"));
     pumpLibrary(PumpMode::ProcessAndSend);
     QCOMPARE(m_fixture->value(QStringLiteral("results.join()")), QStringLiteral("early"));
 }
@@ -370,8 +361,7 @@ void tst_ConfluoScript::sendWithoutContextFails()
 
 void tst_ConfluoScript::engineGoneReleasesCallbacks()
 {
-    QCOMPARE(m_fixture->value(sendScript(QStringLiteral("cf.onResult = function (m) {};"))),
-        QStringLiteral("true"));
+    QCOMPARE(m_fixture->value(sendScript(QStringLiteral("cf.onResult = function (m) {};"))), QStringLiteral("true"));
     QCOMPARE(m_fixture->value(QStringLiteral("Confluo.pendingResponses")), QStringLiteral("1"));
     const auto arrived = takeAtPeer();
     QVERIFY(arrived);
@@ -387,16 +377,15 @@ void tst_ConfluoScript::membersEnumerate_data()
     QTest::addColumn<bool>("enumerated");
 
     const QString cls = QStringLiteral("Confluo");
-    for (const char *name : { "appSpecifier", "appName", "launch", "isRunning", "pump", "getTargets", "ping",
-             "isInstalled", "updateConnectorCache", "loadAppScript" })
+    for (const char *name : {"appSpecifier", "appName", "launch", "isRunning", "pump", "getTargets", "ping",
+                             "isInstalled", "updateConnectorCache", "loadAppScript"})
         QTest::addRow("class %s", name) << cls << QString::fromLatin1(name) << true;
-    for (const char *name : { "__log__", "__version__", "__esversion__", "__diagnostics__",
-             "pendingResponses", "getAppPath", "getPreferredApp", "supportsSNTK", "getOMVDictionaryType",
-             "getInfo", "getGroupForSpecifier", "getSpecifierForGroup" })
+    for (const char *name : {"__log__", "__version__", "__esversion__", "__diagnostics__", "pendingResponses",
+                             "getAppPath", "getPreferredApp", "supportsSNTK", "getOMVDictionaryType", "getInfo",
+                             "getGroupForSpecifier", "getSpecifierForGroup"})
         QTest::addRow("class hidden %s", name) << cls << QString::fromLatin1(name) << false;
     const QString instance = QStringLiteral("new Confluo()");
-    for (const char *name :
-        { "sender", "target", "timeout", "type", "body", "headers", "send", "sendResult", "pump" })
+    for (const char *name : {"sender", "target", "timeout", "type", "body", "headers", "send", "sendResult", "pump"})
         QTest::addRow("instance %s", name) << instance << QString::fromLatin1(name) << true;
 }
 
@@ -406,10 +395,9 @@ void tst_ConfluoScript::membersEnumerate()
     QFETCH(QString, member);
     QFETCH(bool, enumerated);
 
-    const QString script
-        = QStringLiteral("(function (o) { var seen = false; for (var k in o) if (k === '%1') "
-                         "seen = true; return seen + ' ' + ('%1' in o); })(%2)")
-              .arg(member, object);
+    const QString script = QStringLiteral("(function (o) { var seen = false; for (var k in o) if (k === '%1') "
+                                          "seen = true; return seen + ' ' + ('%1' in o); })(%2)")
+                               .arg(member, object);
     QCOMPARE(m_fixture->value(script), QStringLiteral("%1 true").arg(enumerated ? "true" : "false"));
 }
 

@@ -100,8 +100,7 @@ int callMovieFunction(TZRPlayerRecord *, const char *request, char **result)
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int ExternalPlayer_Initialize(
-    TZRHostServices *services, TZRPlayerFunctions *functions)
+extern "C" Q_DECL_EXPORT int ExternalPlayer_Initialize(TZRHostServices *services, TZRPlayerFunctions *functions)
 {
     log("initialize");
     if (qEnvironmentVariableIsSet("FAKE_RUNTIME_FAIL"))
