@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh build
-# The code keeps the format that .clang-format describes.
+# The code keeps the format that .clang-format describes, and no library
+# includes a header of one above it.
+bash scripts/check-layers.sh
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 
