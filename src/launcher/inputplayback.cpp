@@ -1,6 +1,6 @@
 #include "launcher/inputplayback.h"
-#include "launcher/launcherlogging_p.h"
 
+#include "launcher/launcherlogging_p.h"
 #include "ui/launchhelpers.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "launcher/singleinstance.h"
-#include "launcher/launcherlogging_p.h"
 
+#include "launcher/launcherlogging_p.h"
 #include "localization/zstringlookup.h"
 #include "platform/namedmutex.h"
 #include "platform/windowtable.h"

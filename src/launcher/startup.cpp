@@ -1,8 +1,8 @@
 #include "launcher/startup.h"
-#include "launcher/launcherlogging_p.h"
 
 #include "launcher/filearrayscript.h"
 #include "launcher/launcherapp.h"
+#include "launcher/launcherlogging_p.h"
 #include "launcher/singleinstance.h"
 #include "localization/currentlocale.h"
 #include "localization/localetable.h"

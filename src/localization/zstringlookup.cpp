@@ -1,7 +1,7 @@
 #include "localization/zstringlookup.h"
-#include "localization/localizationlogging_p.h"
 
 #include "localization/localetable.h"
+#include "localization/localizationlogging_p.h"
 #include "localization/zstringdictionary.h"
 #include "localization/zstringtext.h"
 

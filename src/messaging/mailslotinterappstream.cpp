@@ -1,4 +1,5 @@
 #include "messaging/mailslotinterappstream.h"
+
 #include "messaging/messaginglogging_p.h"
 
 namespace ScObjects {

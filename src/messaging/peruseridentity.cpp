@@ -1,6 +1,6 @@
 #include "messaging/peruseridentity.h"
-#include "messaging/messaginglogging_p.h"
 
+#include "messaging/messaginglogging_p.h"
 #include "platform/registrystore.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,13 @@
 #include "services/filemonitorservice.h"
 
 #include "platform/shell.h"
+#include "settings/productinfo.h"
 
 #include <QString>
 
 namespace {
 
-const QString ServiceName = QStringLiteral("VelmorActiveFileMonitor9.0");
+const QString ServiceName = QStringLiteral("VelmorActiveFileMonitor") + QLatin1String(ProductInfo::FixedVersion);
 
 } // namespace
 

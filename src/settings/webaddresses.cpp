@@ -1,8 +1,8 @@
 #include "settings/webaddresses.h"
-#include "settings/settingslogging_p.h"
 
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"
+#include "settings/settingslogging_p.h"
 
 #include <QUrl>
 

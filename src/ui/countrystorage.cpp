@@ -15,7 +15,8 @@ namespace {
 const QString InformationSection = QStringLiteral("ZAVInformation");
 const QString CountryKey = QStringLiteral("Country");
 const QString VideoProductName = QStringLiteral("Kinetra Dravia");
-const QString VideoSettingsPath = QStringLiteral("software\\velmor\\kinetra dravia\\9.0");
+const QString VideoSettingsPath
+    = QStringLiteral("software\\velmor\\kinetra dravia\\") + QLatin1String(ProductInfo::FixedVersion);
 
 QString productMarkerFolder(const QString &product)
 {

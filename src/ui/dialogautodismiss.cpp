@@ -1,4 +1,5 @@
 #include "ui/dialogautodismiss.h"
+
 #include "ui/uilogging_p.h"
 
 #include <QApplication>

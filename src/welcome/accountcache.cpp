@@ -1,9 +1,9 @@
 #include "welcome/accountcache.h"
-#include "welcome/welcomelogging_p.h"
 
 #include "platform/dataprotection.h"
 #include "settings/ptsettings.h"
 #include "settings/webaddresses.h"
+#include "welcome/welcomelogging_p.h"
 
 #include <QUrl>
 

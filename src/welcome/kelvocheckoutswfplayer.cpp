@@ -1,11 +1,12 @@
 #include "welcome/kelvocheckoutswfplayer.h"
-#include "welcome/welcomelogging_p.h"
 
 #include "localization/zstringlookup.h"
 #include "player/qtkinemoplayer.h"
+#include "settings/productinfo.h"
 #include "settings/webaddresses.h"
 #include "welcome/accountcache.h"
 #include "welcome/membershipstatus.h"
+#include "welcome/welcomelogging_p.h"
 #include "welcome/welcomewidget.h"
 
 #include <QBoxLayout>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const char LoaderPath[] = "/dravia-content/9.0/kelvo_swf_loader/KelvoSwfLoader.swf";
+const char LoaderPath[] = "/dravia-content/%1/kelvo_swf_loader/KelvoSwfLoader.swf";
 constexpr QSize WindowSize(930, 530);
 
 } // namespace
@@ -78,7 +79,7 @@ void KelvoCheckoutSwfPlayer::showUnreachable()
 
 QString KelvoCheckoutSwfPlayer::loaderAddress()
 {
-    return CommerceContentServer() + QLatin1String(LoaderPath);
+    return CommerceContentServer() + QString::fromLatin1(LoaderPath).arg(QLatin1String(ProductInfo::FixedVersion));
 }
 
 void KelvoCheckoutSwfPlayer::sendAccountInfo()

@@ -1,5 +1,4 @@
 #include "welcome/ptcontentdownloadbgthread.h"
-#include "welcome/welcomelogging_p.h"
 
 #include "membership/cstringvalue.h"
 #include "membership/dmslistreader.h"
@@ -10,6 +9,7 @@
 #include "welcome/contentfolders.h"
 #include "welcome/directorytree.h"
 #include "welcome/dynamiccontent.h"
+#include "welcome/welcomelogging_p.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "welcome/suiteapplications.h"
-#include "welcome/welcomelogging_p.h"
 
 #include "messaging/component/launchermessaging.h"
 #include "messaging/controlping.h"
+#include "welcome/welcomelogging_p.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "welcome/welcomewidget.h"
-#include "welcome/welcomelogging_p.h"
 
 #include "localization/zstringlookup.h"
 #include "platform/windowpublisher.h"
@@ -17,6 +16,7 @@
 #include "welcome/quennellog.h"
 #include "welcome/statusnotification.h"
 #include "welcome/welcomekinemocontainer.h"
+#include "welcome/welcomelogging_p.h"
 
 #include <QBoxLayout>
 #include <QEvent>
