@@ -11,8 +11,9 @@ namespace LocaleInfo {
 // The user's interface languages, most preferred first, as language tags
 // ("de-DE", "sr-Latn-RS", "fr"): the entries of LANGUAGE, then the locale
 // named by LC_ALL, LC_MESSAGES or LANG (the first that is set). LANGUAGE is
-// ignored under the C locale, as gettext does. Never empty: a user without
-// any language setting reads as "en-US".
+// ignored under the C locale, as gettext does. "en-US", the language of
+// untranslated texts, always ends the list (it is the whole list for a user
+// without any language setting).
 QStringList uiLanguages();
 
 // The language tag of a POSIX locale name ("sr_RS.UTF-8@latin" gives

@@ -89,8 +89,11 @@ QStringList uiLanguages()
         if (!tags.contains(localeTag))
             tags.append(localeTag);
     }
-    if (tags.isEmpty())
-        tags.append(QStringLiteral("en-US"));
+    // Untranslated texts are English: it is the last fallback, as the
+    // system's own interface language is on a system that lists it.
+    const QString english = QStringLiteral("en-US");
+    if (!tags.contains(english))
+        tags.append(english);
     return tags;
 }
 

@@ -36,6 +36,13 @@ QString temp();
 // The per-user runtime folder for mailslots and locks, created with mode
 // 0700 on first use. Empty when it cannot be created.
 QString runtimeFolder();
+// The user's overlay of the machine-wide locations the user may not write
+// (see VirtualStore), created with mode 0700 on first use:
+// $XDG_STATE_HOME/velmor/VirtualStore, or VirtualStore/<uid> in the root.
+// Empty when it cannot be had.
+QString virtualStore();
+// Where that folder is, whether or not it exists.
+QString virtualStoreLocation();
 
 } // namespace MachinePaths
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -133,6 +134,29 @@ QString runtimeFolder()
     if (!root().isEmpty())
         QDir().mkpath(root());
     return privateFolder(folder);
+}
+
+QString virtualStoreLocation()
+{
+    if (!root().isEmpty())
+        return rooted(QStringLiteral("VirtualStore/")) + QString::number(getuid());
+    return envOr("XDG_STATE_HOME", QDir::homePath() + QLatin1String("/.local/state"))
+        + QLatin1String("/velmor/VirtualStore");
+}
+
+QString virtualStore()
+{
+    // Every folder of the user's own part is private: another user cannot
+    // have made it, or put anything in it.
+    const QString location = virtualStoreLocation();
+    const QString parent = QFileInfo(location).path();
+    if (!root().isEmpty())
+        QDir().mkpath(parent);
+    else
+        QDir().mkpath(QFileInfo(parent).path());
+    if (!root().isEmpty() || !privateFolder(parent).isEmpty())
+        return privateFolder(location);
+    return QString();
 }
 
 } // namespace Platform::MachinePaths

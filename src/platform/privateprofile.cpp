@@ -1,11 +1,15 @@
 #include "platform/privateprofile.h"
 
+#include "platform/virtualstore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStringList>
+
+#include <optional>
 
 namespace Platform::PrivateProfile {
 
@@ -80,15 +84,12 @@ bool hasLineBreak(const QString &text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-} // namespace
-
-QString readString(const QString &file, const QString &section, const QString &key, const QString &defaultValue,
-                   int bufferSize)
+std::optional<QString> lookup(const QString &file, const QString &section, const QString &key)
 {
     bool exists = false;
     const QStringList lines = readLines(file, &exists);
     const SectionRange range = findSection(lines, section);
-    QString value = defaultValue;
+    QString value;
     for (qsizetype i = range.header + 1; range.header >= 0 && i < range.end; ++i) {
         if (!keyMatches(lines[i], key, &value))
             continue;
@@ -96,17 +97,32 @@ QString readString(const QString &file, const QString &section, const QString &k
             && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''));
         if (quoted)
             value = value.mid(1, value.size() - 2);
-        break;
+        return value;
     }
-    return value.left(qMax(0, bufferSize - 1));
+    return std::nullopt;
 }
 
-bool writeString(const QString &file, const QString &section, const QString &key, const QString &value)
+} // namespace
+
+QString readString(const QString &file, const QString &section, const QString &key, const QString &defaultValue,
+                   int bufferSize)
+{
+    // What this user wrote where the machine's file denies it comes first.
+    const QString overlay = VirtualStore::readablePath(file);
+    std::optional<QString> value = overlay != file ? lookup(overlay, section, key) : std::nullopt;
+    if (!value)
+        value = lookup(file, section, key);
+    return value.value_or(defaultValue).left(qMax(0, bufferSize - 1));
+}
+
+bool writeString(const QString &machineFile, const QString &section, const QString &key, const QString &value)
 {
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) || key.trimmed().isEmpty()
         || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']')))
         return false;
-    if (!QDir().mkpath(QFileInfo(file).path()))
+    // Where this user may not write the file, the user's overlay takes the key.
+    const QString file = VirtualStore::writablePath(machineFile);
+    if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).path()))
         return false;
     QLockFile lock(file + QLatin1String(".lock"));
     if (!lock.lock())

@@ -1,6 +1,10 @@
 #include "platform/registrysettings.h"
 
 #include "platform/registrysettingsformat.h"
+#include "platform/registrystore.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace Platform {
 
@@ -15,10 +19,29 @@ QString matching(const QStringList &candidates, const QString &name)
     return QString();
 }
 
+// The file the settings live in: the user's overlay of the per-machine hive
+// where the machine's file denies writing (made, so that it is read).
+QString settingsFile(Hive hive)
+{
+    if (hive != Hive::LocalMachine)
+        return hiveFile(hive);
+    const QString overlay = RegistryStore::overlayHiveFile();
+    if (overlay.isEmpty())
+        return hiveFile(hive);
+    if (!QFileInfo::exists(overlay)) {
+        QSaveFile file(overlay);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(RegistryHive(hive).toText());
+            file.commit();
+        }
+    }
+    return overlay;
+}
+
 } // namespace
 
 RegistrySettings::RegistrySettings(Hive hive, QObject *parent)
-    : QSettings(hiveFile(hive), registrySettingsFormat(), parent)
+    : QSettings(settingsFile(hive), registrySettingsFormat(), parent)
     , m_hive(hive)
 { }
 

@@ -4,6 +4,7 @@
 #include "platform/registryhive.h"
 #include "platform/registrystore.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QHash>
@@ -87,13 +88,32 @@ RegistryValue fromVariant(const QString &name, const QVariant &variant)
     }
 }
 
+// The per-machine hive that device overlays for this user; empty when
+// device is a hive file itself.
+QString overlaidHive(const QIODevice &device)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    const QString machine = hiveFile(Hive::LocalMachine);
+    if (!file || hiveOf(device) != Hive::LocalMachine || QFileInfo(file->fileName()) == QFileInfo(machine))
+        return QString();
+    return machine;
+}
+
 bool readRegistry(QIODevice &device, QSettings::SettingsMap &map)
 {
     RegistryHive hive(hiveOf(device));
     QString error;
-    if (!hive.parse(device.readAll(), &error))
+    const QString machine = overlaidHive(device);
+    if (!machine.isEmpty()) {
+        QFile machineFile(machine);
+        if (machineFile.open(QIODevice::ReadOnly))
+            hive.parse(machineFile.readAll());
+    }
+    RegistryHive own(hiveOf(device));
+    if (!own.parse(device.readAll(), &error))
         qCInfo(lcPlatform).noquote()
             << QStringLiteral("registry: reading what can be read of a malformed hive: %1").arg(error);
+    RegistryStore::mergeInto(hive, own);
     // Registry keys ignore case but settings groups do not: every key is
     // read under the first spelling seen of each of its parents, so that
     // "Software\\Velmor" and "software\\velmor" stay one group.
@@ -144,6 +164,15 @@ bool writeRegistry(QIODevice &device, const QSettings::SettingsMap &map)
     for (const RegistryHive::Key *key : previous.keys()) {
         if (key->values.isEmpty())
             hive.ensureKey(key->path);
+    }
+    // An overlay keeps only what differs from the machine's hive.
+    const QString machine = overlaidHive(device);
+    if (!machine.isEmpty()) {
+        RegistryHive machineHive(Hive::LocalMachine);
+        QFile machineFile(machine);
+        if (machineFile.open(QIODevice::ReadOnly))
+            machineHive.parse(machineFile.readAll());
+        return device.write(RegistryStore::differenceFrom(hive, machineHive).toText()) >= 0;
     }
     return device.write(hive.toText()) >= 0;
 }

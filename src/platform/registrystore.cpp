@@ -1,5 +1,6 @@
 #include "platform/registrystore.h"
 #include "platform/debugoutput.h"
+#include "platform/virtualstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,35 @@ Result readFile(const QString &path, RegistryHive *out, QString *error)
     return Result::Ok;
 }
 
+// The user's overlay of the per-machine hive holds what the user changed.
+Result modifyOverlay(const std::function<bool(RegistryHive &)> &edit)
+{
+    const QString overlay = overlayHiveFile();
+    if (overlay.isEmpty())
+        return Result::AccessDenied;
+    QLockFile lock(overlay + QLatin1String(".lock"));
+    if (!lock.lock())
+        return Result::AccessDenied;
+    RegistryHive machine(Hive::LocalMachine);
+    readFile(hiveFile(Hive::LocalMachine), &machine, nullptr);
+    RegistryHive own(Hive::LocalMachine);
+    QString error;
+    const Result read = readFile(overlay, &own, &error);
+    if (read != Result::Ok) {
+        qCInfo(lcPlatform).noquote() << QStringLiteral("registry: not writing %1: %2").arg(overlay, error);
+        return read;
+    }
+    RegistryHive content = machine;
+    mergeInto(content, own);
+    if (!edit(content))
+        return Result::Ok;
+    QSaveFile file(overlay);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::AccessDenied;
+    file.write(differenceFrom(content, machine).toText());
+    return file.commit() ? Result::Ok : Result::Failed;
+}
+
 } // namespace
 
 bool isReadOnlyFile(const QString &path)
@@ -48,14 +78,54 @@ bool isReadOnlyFile(const QString &path)
     return !(info.st_mode & S_IWOTH);
 }
 
+QString overlayHiveFile()
+{
+    const QString machine = hiveFile(Hive::LocalMachine);
+    return VirtualStore::deniesWriting(machine) ? VirtualStore::writablePath(machine) : QString();
+}
+
+void mergeInto(RegistryHive &base, const RegistryHive &over)
+{
+    for (const RegistryHive::Key *key : over.keys()) {
+        base.ensureKey(key->path);
+        for (const RegistryValue &value : key->values)
+            base.setValue(key->path, value);
+    }
+}
+
+RegistryHive differenceFrom(const RegistryHive &hive, const RegistryHive &base)
+{
+    RegistryHive difference(hive.hive());
+    for (const RegistryHive::Key *key : hive.keys()) {
+        for (const RegistryValue &value : key->values) {
+            const RegistryValue *held = base.value(key->path, value.name);
+            if (!held || !(*held == value))
+                difference.setValue(key->path, value);
+        }
+    }
+    return difference;
+}
+
 Result load(Hive hive, RegistryHive *out, QString *error)
 {
     *out = RegistryHive(hive);
-    return readFile(hiveFile(hive), out, error);
+    const QString path = hiveFile(hive);
+    const Result read = readFile(path, out, error);
+    if (hive != Hive::LocalMachine)
+        return read;
+    const QString overlay = VirtualStore::readablePath(path);
+    if (overlay == path)
+        return read;
+    RegistryHive own(hive);
+    readFile(overlay, &own, nullptr);
+    mergeInto(*out, own);
+    return read;
 }
 
 Result modify(Hive hive, const std::function<bool(RegistryHive &)> &edit)
 {
+    if (hive == Hive::LocalMachine && VirtualStore::deniesWriting(hiveFile(hive)))
+        return modifyOverlay(edit);
     const QString path = hiveFile(hive);
     if (isReadOnlyFile(path))
         return Result::AccessDenied;

@@ -14,9 +14,12 @@ const QString ServiceName = QStringLiteral("VelmorActiveFileMonitor") + QLatin1S
 void StartFileMonitorService()
 {
     // The service manager can be replaced, for tests and for systems
-    // without systemd.
+    // without systemd; it takes systemctl's arguments.
     const QString control = qEnvironmentVariable("DRAVIA_SERVICE_CONTROL", QStringLiteral("systemctl"));
     const QString unit = ServiceName + QLatin1String(".service");
-    Platform::Shell::runHidden(control, {QStringLiteral("enable"), unit});
-    Platform::Shell::runHidden(control, {QStringLiteral("start"), unit});
+    // A start the user may not make is refused at once: no password prompt
+    // comes up at the launcher's start.
+    const QString noPrompt = QStringLiteral("--no-ask-password");
+    Platform::Shell::runHidden(control, {noPrompt, QStringLiteral("enable"), unit});
+    Platform::Shell::runHidden(control, {noPrompt, QStringLiteral("start"), unit});
 }

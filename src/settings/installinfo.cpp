@@ -1,6 +1,7 @@
 #include "settings/installinfo.h"
 
 #include "platform/machinepaths.h"
+#include "platform/virtualstore.h"
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"
 
@@ -53,6 +54,13 @@ QString ProductDataFolder(bool common, bool withOrganizer, bool withVersion)
     folder += separator;
     if (withOrganizer)
         folder += QLatin1String(ProductInfo::OrganizerShortName) + separator;
+    // A machine-wide folder this user may not write is the user's overlay
+    // of it, for reading and writing alike.
+    if (common && Platform::VirtualStore::deniesWriting(folder)) {
+        const QString overlay = Platform::VirtualStore::writablePath(folder);
+        if (!overlay.isEmpty())
+            return overlay + separator;
+    }
     return folder;
 }
 

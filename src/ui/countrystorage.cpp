@@ -1,6 +1,7 @@
 #include "ui/countrystorage.h"
 
 #include "platform/machinepaths.h"
+#include "platform/virtualstore.h"
 #include "settings/inifile.h"
 #include "settings/productinfo.h"
 #include "settings/ptsettings.h"

@@ -179,14 +179,15 @@ void tst_Startup::startsServiceOnFirstLaunchOnly_data()
 {
     QTest::addColumn<bool>("machineWritable");
     QTest::newRow("machine settings writable") << true;
-    // Without the right to mark the first launch, every start is a first one.
+    // An ordinary user marks the first launch in the user's overlay.
     QTest::newRow("machine settings read-only") << false;
 }
 
 void tst_Startup::startsServiceOnFirstLaunchOnly()
 {
     QFETCH(bool, machineWritable);
-    const QStringList calls{"enable VelmorActiveFileMonitor9.0.service", "start VelmorActiveFileMonitor9.0.service"};
+    const QStringList calls{"--no-ask-password enable VelmorActiveFileMonitor9.0.service",
+                            "--no-ask-password start VelmorActiveFileMonitor9.0.service"};
     if (!machineWritable) {
         PtSettingsLM settings("SOFTWARE\\Velmor");
         settings.setValue("Installed", 1);
@@ -197,14 +198,15 @@ void tst_Startup::startsServiceOnFirstLaunchOnly()
     QVERIFY(waitForWindow(startLauncher()));
     QCOMPARE(serviceCalls(2), calls);
     PtSettingsLM firstLaunch(ProductInfo::FirstLaunchPath());
-    QCOMPARE(firstLaunch.contains("FirstLaunch"), machineWritable);
-    if (machineWritable)
-        QCOMPARE(firstLaunch.value("FirstLaunch"), QVariant(QString()));
+    QCOMPARE(firstLaunch.value("FirstLaunch"), QVariant(QString()));
+    QFile machineHive(Platform::hiveFile(Platform::Hive::LocalMachine));
+    QVERIFY(machineHive.open(QIODevice::ReadOnly));
+    QCOMPARE(machineHive.readAll().contains("FirstLaunch"), machineWritable);
     stopAll();
 
     QFile::remove(m_serviceLog);
     QVERIFY(waitForWindow(startLauncher()));
-    QCOMPARE(serviceCalls(machineWritable ? 0 : 2), machineWritable ? QStringList() : calls);
+    QCOMPARE(serviceCalls(0), QStringList());
 }
 
 void tst_Startup::secondLauncherHandsOver()

@@ -173,7 +173,7 @@ void tst_LocaleDetection::orderPacks()
 void tst_LocaleDetection::preferredLanguagesSources()
 {
     const LanguageEnvironment environment("", "de_DE.UTF-8");
-    QCOMPARE(PreferredUILanguages(), QByteArray("de-DE;de-DE"));
+    QCOMPARE(PreferredUILanguages(), QByteArray("de-DE;de-DE;en-US"));
     {
         PtSettingsCU settings(QStringLiteral("Software\\Velmor\\ALCID"));
         settings.setValue(QStringLiteral("QX4LangPref"), QStringLiteral("fr-FR;en-US"));
@@ -192,9 +192,12 @@ void tst_LocaleDetection::preferredLanguagesFromEnvironment_data()
     QTest::addColumn<QByteArray>("lang");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("LANGUAGE list before LANG")
-        << QByteArray("fr:de_DE") << QByteArray("es_ES.UTF-8") << QByteArray("fr-FR;fr;de-DE;es-ES");
+        << QByteArray("fr:de_DE") << QByteArray("es_ES.UTF-8") << QByteArray("fr-FR;fr;de-DE;es-ES;en-US");
     QTest::newRow("script modifier") << QByteArray() << QByteArray("sr_CS.UTF-8@latin")
-                                     << QByteArray("sr-Latn-CS;sr-Latn-CS");
+                                     << QByteArray("sr-Latn-CS;sr-Latn-CS;en-US");
+    // English, the language of untranslated texts, is the last fallback.
+    QTest::newRow("English listed once") << QByteArray("en_GB:de") << QByteArray("de_DE.UTF-8")
+                                         << QByteArray("en-GB;en-GB;de;de-DE;en-US");
     QTest::newRow("C locale ignores LANGUAGE")
         << QByteArray("fr") << QByteArray("C.UTF-8") << QByteArray("en-US;en-US");
     QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray("en-US;en-US");

@@ -1,8 +1,15 @@
+#include "platform/machinepaths.h"
 #include "platform/privateprofile.h"
+#include "platform/virtualstore.h"
 #include "testroot.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <QScopeGuard>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace Platform;
 
@@ -17,6 +24,7 @@ private Q_SLOTS:
     void firstWriteCreatesFile();
     void writesReplaceOrAdd();
     void rejectsLineBreaks();
+    void readOnlyMachineFileWritesGoToTheOverlay();
 
 private:
     QString writeFile(const QByteArray &content);
@@ -110,6 +118,39 @@ void tst_PrivateProfile::rejectsLineBreaks()
     QVERIFY(!PrivateProfile::writeString(path, "A", "x\ny", "1"));
     QCOMPARE(PrivateProfile::readString(path, "B", "y", "absent"), QString("absent"));
     QCOMPARE(PrivateProfile::readString(path, "A", "x", ""), QString("1"));
+}
+
+// In a machine-wide folder the user may not write, the user's keys go to the
+// user's overlay of the file; reads look there first, then at the machine.
+void tst_PrivateProfile::readOnlyMachineFileWritesGoToTheOverlay()
+{
+    const QString folder = m_root->filePath("ProgramData/Velmor");
+    QVERIFY(QDir().mkpath(folder));
+    const QString machine = folder + "/Dravia.ini";
+    QVERIFY(PrivateProfile::writeString(machine, "ZAVInformation", "LauncherLaunchCount", "4"));
+    QVERIFY(PrivateProfile::writeString(machine, "ZAVInformation", "Country", "244"));
+    QVERIFY(::chmod(QFile::encodeName(machine).constData(), 0444) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+    QFile file(machine);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QVERIFY(VirtualStore::deniesWriting(machine));
+    QVERIFY(PrivateProfile::writeString(machine, "ZAVInformation", "LauncherLaunchCount", "5"));
+    QCOMPARE(PrivateProfile::readString(machine, "ZAVInformation", "LauncherLaunchCount", ""), QString("5"));
+    QCOMPARE(PrivateProfile::readString(machine, "ZAVInformation", "Country", ""), QString("244"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    const QString overlay = VirtualStore::overlayOf(machine);
+    QVERIFY(overlay.startsWith(m_root->filePath("VirtualStore/")));
+    QVERIFY(overlay.endsWith("/ProgramData/Velmor/Dravia.ini"));
+    QCOMPARE(VirtualStore::readablePath(machine), overlay);
+    // The overlay is the user's alone.
+    const QFileInfo store(MachinePaths::virtualStore());
+    QVERIFY(overlay.startsWith(store.filePath() + "/"));
+    QCOMPARE(store.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
 }
 
 QTEST_GUILESS_MAIN(tst_PrivateProfile)

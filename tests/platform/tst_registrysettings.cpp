@@ -22,7 +22,8 @@ private Q_SLOTS:
     void lookupIgnoresCase();
     void parentsSpelledTwoWaysAreOneKey();
     void keepsOtherTypesAndEmptyKeys();
-    void readOnlyHiveFailsQuietly();
+    void readOnlyMachineHiveWritesGoToTheOverlay();
+    void readOnlyUserHiveFailsQuietly();
     void malformedHiveIsReadButNotReplaced();
 
 private:
@@ -161,10 +162,13 @@ void tst_RegistrySettings::keepsOtherTypesAndEmptyKeys()
     QCOMPARE(hive.value("Software\\Typed", "Path")->type, uint32_t(RegExpandSz));
 }
 
-void tst_RegistrySettings::readOnlyHiveFailsQuietly()
+// An ordinary user may not write the machine's hive: what the user writes
+// goes to the user's overlay, and reads see it over the machine's values.
+void tst_RegistrySettings::readOnlyMachineHiveWritesGoToTheOverlay()
 {
     RegistrySettings *settings = openHive(Hive::LocalMachine);
     settings->setValue("SOFTWARE/Velmor/Locale", "de_de");
+    settings->setValue("SOFTWARE/Velmor/Count", 1);
     settings->sync();
     m_settings.reset();
     const QString path = hiveFile(Hive::LocalMachine);
@@ -176,15 +180,46 @@ void tst_RegistrySettings::readOnlyHiveFailsQuietly()
 
     settings = openHive(Hive::LocalMachine);
     settings->setValue("SOFTWARE/Velmor/FirstLaunch", "");
+    settings->setValue("software/velmor/count", 2);
     settings->sync();
-    QVERIFY(settings->status() != QSettings::NoError);
+    QCOMPARE(settings->status(), QSettings::NoError);
     m_settings.reset();
 
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+    settings = openHive(Hive::LocalMachine);
+    QVERIFY(settings->contains("SOFTWARE/Velmor/FirstLaunch"));
+    QCOMPARE(settings->value("SOFTWARE/Velmor/Count").toInt(), 2);
+    QCOMPARE(settings->value("SOFTWARE/Velmor/Locale").toString(), QString("de_de"));
     RegistryHive hive(Hive::LocalMachine);
     QCOMPARE(RegistryStore::load(Hive::LocalMachine, &hive), RegistryStore::Result::Ok);
-    QVERIFY(!hive.value("SOFTWARE\\Velmor", "FirstLaunch"));
+    QVERIFY(hive.value("SOFTWARE\\Velmor", "FirstLaunch"));
+    // The overlay holds what the user changed, nothing else.
+    RegistryHive overlay(Hive::LocalMachine);
+    QFile overlayFile(RegistryStore::overlayHiveFile());
+    QVERIFY(overlayFile.open(QIODevice::ReadOnly));
+    QVERIFY(overlay.parse(overlayFile.readAll()));
+    QVERIFY(!overlay.value("SOFTWARE\\Velmor", "Locale"));
+    QVERIFY(overlay.value("SOFTWARE\\Velmor", "Count"));
+}
+
+// The user's own hive has no overlay: a read-only one stays unwritten.
+void tst_RegistrySettings::readOnlyUserHiveFailsQuietly()
+{
+    RegistrySettings *settings = openHive(Hive::CurrentUser);
+    settings->setValue("Software/Velmor/Before", 1);
+    settings->sync();
+    m_settings.reset();
+    const QString path = hiveFile(Hive::CurrentUser);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    settings = openHive(Hive::CurrentUser);
+    settings->setValue("Software/Velmor/After", 1);
+    settings->sync();
+    QVERIFY(settings->status() != QSettings::NoError);
+    m_settings.reset();
+    RegistryHive hive(Hive::CurrentUser);
+    QCOMPARE(RegistryStore::load(Hive::CurrentUser, &hive), RegistryStore::Result::Ok);
+    QVERIFY(!hive.value("Software\\Velmor", "After"));
 }
 
 void tst_RegistrySettings::malformedHiveIsReadButNotReplaced()

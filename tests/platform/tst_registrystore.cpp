@@ -2,6 +2,7 @@
 #include "platform/registrystore.h"
 #include "testroot.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -23,7 +24,7 @@ private Q_SLOTS:
     void concurrentWritersLoseNothing_data();
     void concurrentWritersLoseNothing();
     void writerKilledMidWriteLeavesReadableHive();
-    void readOnlyHiveFailsWritesQuietly();
+    void readOnlyMachineHiveWritesGoToTheOverlay();
     void malformedHiveIsNeverOverwritten();
 
 private:
@@ -152,24 +153,45 @@ void tst_RegistryStore::writerKilledMidWriteLeavesReadableHive()
     }
 }
 
-void tst_RegistryStore::readOnlyHiveFailsWritesQuietly()
+// The machine's hive stays as it is; the user's changes live in the user's
+// overlay and win over the machine's values, for this user only.
+void tst_RegistryStore::readOnlyMachineHiveWritesGoToTheOverlay()
 {
     const QString path = hiveFile(Hive::LocalMachine);
     RegistryKey key;
     QCOMPARE(RegistryKey::create(Hive::LocalMachine, "SOFTWARE\\Velmor", KeyAllAccess, &key), long(RegSuccess));
-    const uint32_t number = 1;
-    QCOMPARE(key.setValue("Before", RegDword, &number, 4), long(RegSuccess));
+    const uint32_t one = 1;
+    const uint32_t two = 2;
+    QCOMPARE(key.setValue("Before", RegDword, &one, 4), long(RegSuccess));
+    QCOMPARE(key.setValue("Kept", RegDword, &one, 4), long(RegSuccess));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
 
-    QCOMPARE(key.setValue("After", RegDword, &number, 4), long(RegAccessDenied));
-    QCOMPARE(RegistryKey::create(Hive::LocalMachine, "SOFTWARE\\New", KeyWrite, &key), long(RegAccessDenied));
+    QCOMPARE(key.setValue("After", RegDword, &one, 4), long(RegSuccess));
+    QCOMPARE(key.setValue("Before", RegDword, &two, 4), long(RegSuccess));
+    QCOMPARE(RegistryKey::create(Hive::LocalMachine, "SOFTWARE\\New", KeyWrite, &key), long(RegSuccess));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+
+    RegistryHive seen(Hive::LocalMachine);
+    QCOMPARE(RegistryStore::load(Hive::LocalMachine, &seen), RegistryStore::Result::Ok);
+    QCOMPARE(seen.value("SOFTWARE\\Velmor", "Before")->data, QByteArray::fromRawData("\x02\0\0\0", 4));
+    QVERIFY(seen.value("SOFTWARE\\Velmor", "After"));
+    QVERIFY(seen.value("SOFTWARE\\Velmor", "Kept"));
     QVERIFY(RegistryKey::open(Hive::LocalMachine, "SOFTWARE\\Velmor", KeyRead, &key) == RegSuccess);
+
+    // No overlay to be had (its folder is a file): the write fails and says so.
+    QFile::remove(RegistryStore::overlayHiveFile());
+    const QString stores = m_root->filePath("VirtualStore");
+    QVERIFY(QDir(stores).removeRecursively());
+    QFile blocker(stores);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QCOMPARE(RegistryKey::open(Hive::LocalMachine, "SOFTWARE\\Velmor", KeyWrite, &key), long(RegSuccess));
+    QCOMPARE(key.setValue("Lost", RegDword, &one, 4), long(RegAccessDenied));
 }
 
 void tst_RegistryStore::malformedHiveIsNeverOverwritten()

@@ -5,6 +5,7 @@
 #include "testroot.h"
 
 #include "localization/currentlocale.h"
+#include "localization/preferreduilanguages.h"
 #include "localization/zstringlookup.h"
 #include "settings/launcherfolders.h"
 #include "settings/productinfo.h"
@@ -71,10 +72,9 @@ void tst_WelcomeScreenshots::initTestCase()
     Platform::installDebugOutput();
     m_locale = QString::fromLatin1(WELCOME_LOCALE);
     qputenv("DRAVIA_DEBUG_LOG", m_root.filePath("debug.log").toUtf8());
-    {
-        PtSettingsLM settings(ProductInfo::OrganizerSettingsPath());
-        settings.setValue("Locale", m_locale);
-    }
+    // The build installs every shipped language pack: the preferred
+    // language chooses among them.
+    LocaleUtil::SetPreferredUILanguagesOverride(m_locale.toUtf8().replace('_', '-'));
     const QString application = QCoreApplication::applicationDirPath();
     LauncherFolders::setApplicationFolder(application);
     LauncherFolders::setAssetsFolder(application + "/Assets/");
