@@ -11,6 +11,8 @@ bash scripts/setup.sh build
 bash scripts/check-layers.sh
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 (cd build && ctest --output-on-failure --timeout 300 -j2)
+# The Debian package, installed and used by ordinary users (root only).
+bash tests/package/test-package.sh build-deb
 
 # float-cast-overflow is not part of "undefined" in GCC: script numbers that
 # no integer holds must never reach a conversion.

@@ -6,7 +6,10 @@ namespace LauncherWindow {
 
 LauncherApp::LauncherApp(int &argc, char **argv)
     : QApplication(argc, argv)
-{ }
+{
+    // Desktops match the window to the menu entry by it.
+    setDesktopFileName(QStringLiteral("example.velmor.OmbrexDravia"));
+}
 
 LauncherApp::~LauncherApp() = default;
 

@@ -52,7 +52,9 @@ int localeIndex()
 
 void loadDictionary()
 {
-    const QString path = LocaleUtil::DictionaryPath(LauncherFolders::localesFolder(), LocaleUtil::CurrentLocale());
+    const QString locale = LocaleUtil::CurrentLocale();
+    qCInfo(lcLauncher).noquote() << "main: locale" << locale;
+    const QString path = LocaleUtil::DictionaryPath(LauncherFolders::localesFolder(), locale);
     if (LoadZStringDictionary(path, localeIndex(), DictionaryLoad::SkipEnUs))
         return;
     qCInfo(lcLauncher).noquote() << "main: dictionary file missing";

@@ -1,5 +1,7 @@
 #include "settings/inifile.h"
 
+#include "platform/virtualstore.h"
+
 #include "platform/privateprofile.h"
 #include "settings/productinfo.h"
 
@@ -14,7 +16,7 @@ const QString LaunchCountKey = QStringLiteral("LauncherLaunchCount");
 
 IniFile::IniFile(const QString &path)
     : m_path(path)
-    , m_exists(QFileInfo::exists(path))
+    , m_exists(QFileInfo::exists(Platform::VirtualStore::readablePath(path)))
 { }
 
 QString IniFile::ReadIni(const QString &section, const QString &key) const

@@ -53,6 +53,8 @@ void tst_Installation::layout_data()
     QTest::newRow("membership library") << "libdms.so" << false;
     QTest::newRow("registry tool") << "dravia-reg" << true;
     QTest::newRow("account service") << "dravia-account-service" << true;
+    QTest::newRow("messaging tool") << "confluo" << true;
+    QTest::newRow("dictionary tool") << "zstring" << true;
     QTest::newRow("Welcome movie") << "Required/WelcomeScreenContainer.swf" << false;
     QTest::newRow("pod player") << "Required/PodPlayer.swf" << false;
     QTest::newRow("credits") << "Required/credits.txt" << false;

@@ -31,6 +31,38 @@ const char Usage[]
       "       confluo targets\n"
       "exit codes: 0 delivered or answered, 1 error reply, 2 time-out, 3 invalid input\n";
 
+const char Help[]
+    = "Usage: confluo send --target SPEC [--type T] [--header NAME=VALUE]... [--launch] [--wait SECONDS] BODY\n"
+      "  or:  confluo listen SPEC [--count N]\n"
+      "  or:  confluo ping SPEC [KEY]\n"
+      "  or:  confluo status SPEC\n"
+      "  or:  confluo diag [SPEC]\n"
+      "  or:  confluo targets\n"
+      "Sends, receives and inspects the messages that the applications of the Ombrex\n"
+      "Dravia suite exchange.\n"
+      "\n"
+      "Commands:\n"
+      "  send     send BODY, a script unless --type names another type, to the\n"
+      "           application SPEC and print its replies, one JSON object each,\n"
+      "           until one settles it or SECONDS (10) pass; --launch starts the\n"
+      "           application first when it is not running\n"
+      "  listen   join as SPEC and print each message received, one JSON object\n"
+      "           each, until N have come or the process is interrupted\n"
+      "  ping     ask the application SPEC the control question KEY (STATUS when\n"
+      "           left out) and print the answer; SPEC allRunningApps asks every\n"
+      "           running application\n"
+      "  status   the same as ping SPEC STATUS\n"
+      "  diag     print the diagnostics report of the application SPEC, or of\n"
+      "           confluo itself\n"
+      "  targets  list the installed applications, whether each runs, and its path\n"
+      "\n"
+      "Exit status: 0 delivered or answered, 1 error reply, 2 time-out, 3 invalid\n"
+      "input.\n"
+      "\n"
+      "Options:\n"
+      "  --help     print this help and exit\n"
+      "  --version  print the version and exit\n";
+
 enum ExitCode { Delivered = 0, ErrorReply = 1, TimedOut = 2, BadInput = 3 };
 
 constexpr int defaultWaitSeconds = 10;
@@ -40,6 +72,12 @@ QTextStream &out()
 {
     static QTextStream stream(stdout);
     return stream;
+}
+
+int print(const char *text)
+{
+    out() << text;
+    return Delivered;
 }
 
 int usage()
@@ -203,6 +241,10 @@ int main(int argc, char *argv[])
         code = diagCommand(rest);
     else if (command == QLatin1String("targets") && rest.isEmpty())
         code = targetsCommand();
+    else if (command == QLatin1String("--help") && rest.isEmpty())
+        code = print(Help);
+    else if (command == QLatin1String("--version") && rest.isEmpty())
+        code = print("confluo " DRAVIA_VERSION_TEXT "\n");
     else
         code = usage();
     out().flush();

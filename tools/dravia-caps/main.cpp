@@ -15,6 +15,29 @@ const char Usage[] = "usage: dravia-caps register SPECIFIER --exe PATH [--set KE
                      "       dravia-caps remove SPECIFIER\n"
                      "       dravia-caps group NAME VERSION SPECIFIER...\n";
 
+const char Help[] = "Usage: dravia-caps register SPECIFIER --exe PATH [--set KEY=VALUE]...\n"
+                    "  or:  dravia-caps list\n"
+                    "  or:  dravia-caps show SPECIFIER\n"
+                    "  or:  dravia-caps remove SPECIFIER\n"
+                    "  or:  dravia-caps group NAME VERSION SPECIFIER...\n"
+                    "Registers and inspects the records of the product configuration store, through\n"
+                    "which the applications of the Ombrex Dravia suite find each other.\n"
+                    "\n"
+                    "Commands:\n"
+                    "  register  record the application SPECIFIER with its executable PATH and\n"
+                    "            further record keys, such as DisplayName or WindowClassName\n"
+                    "  list      print each registered specifier with its executable path\n"
+                    "  show      print the KEY=VALUE lines of one record\n"
+                    "  remove    remove one record\n"
+                    "  group     replace the group NAME of VERSION by the SPECIFIERs\n"
+                    "\n"
+                    "Exit status: 0 done, 1 not found or the store could not be read or written,\n"
+                    "2 wrong arguments or an unknown record key.\n"
+                    "\n"
+                    "Options:\n"
+                    "  --help     print this help and exit\n"
+                    "  --version  print the version and exit\n";
+
 enum ExitCode { Success = 0, Failure = 1, BadInput = 2 };
 
 QTextStream &out()
@@ -148,6 +171,14 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);
+    if (command == QLatin1String("--help") && args.size() == 1) {
+        out() << Help;
+        return Success;
+    }
+    if (command == QLatin1String("--version") && args.size() == 1) {
+        out() << "dravia-caps " DRAVIA_VERSION_TEXT "\n";
+        return Success;
+    }
     const CapsStore store(CapsStore::machineRoot());
     if (command == QLatin1String("list") && args.size() == 1)
         return list(store);

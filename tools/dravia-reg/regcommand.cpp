@@ -19,6 +19,31 @@ const char Usage[] = "usage: dravia-reg query KEY [VALUE]\n"
                      "TYPE is REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ (texts separated by \\0), REG_DWORD,\n"
                      "REG_QWORD (decimal or 0x hex) or REG_BINARY (hex pairs).\n";
 
+const char Help[] = "Usage: dravia-reg query KEY [VALUE]\n"
+                    "  or:  dravia-reg add KEY VALUE TYPE DATA\n"
+                    "  or:  dravia-reg delete KEY [VALUE]\n"
+                    "  or:  dravia-reg export HKCU|HKLM [FILE]\n"
+                    "Reads and changes the settings registry of the Ombrex Dravia suite.\n"
+                    "\n"
+                    "Commands:\n"
+                    "  query   print the key's values, or the one VALUE, as name, type and data\n"
+                    "  add     set VALUE, creating the key and its parents when they are missing\n"
+                    "  delete  remove VALUE, or the key with all its subkeys\n"
+                    "  export  write the hive in the registry-export format to FILE or standard\n"
+                    "          output\n"
+                    "\n"
+                    "KEY is HKCU\\path (the user's hive) or HKLM\\path (the machine's hive); an empty\n"
+                    "VALUE names the key's default value. TYPE is REG_SZ, REG_EXPAND_SZ,\n"
+                    "REG_MULTI_SZ (texts separated by \\0), REG_DWORD, REG_QWORD (decimal or 0x hex)\n"
+                    "or REG_BINARY (hex pairs).\n"
+                    "\n"
+                    "Exit status: 0 done, 1 missing key or value or a failed write, 2 bad usage,\n"
+                    "type or data.\n"
+                    "\n"
+                    "Options:\n"
+                    "  --help     print this help and exit\n"
+                    "  --version  print the version and exit\n";
+
 const struct
 {
     uint32_t type;
@@ -244,6 +269,14 @@ int runRegCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
 {
     const QString command = arguments.value(0).toLower();
     const QStringList rest = arguments.mid(2);
+    if (arguments.size() == 1 && command == QLatin1String("--help")) {
+        out << Help;
+        return Success;
+    }
+    if (arguments.size() == 1 && command == QLatin1String("--version")) {
+        out << "dravia-reg " DRAVIA_VERSION_TEXT "\n";
+        return Success;
+    }
     const bool valid = (command == QLatin1String("query") && rest.size() <= 1)
         || (command == QLatin1String("add") && rest.size() == 3)
         || (command == QLatin1String("delete") && rest.size() <= 1)
