@@ -123,6 +123,8 @@ grep -q 'HKEY_LOCAL_MACHINE' /etc/velmor/registry/HKEY_LOCAL_MACHINE.reg || fail
 run_launcher draviapkg1 LANG=de_DE.UTF-8
 grep -q 'main: locale de_de' "$work/draviapkg1.log" || fail "a German desktop did not get the German dictionary"
 ! grep -q 'dictionary file missing' "$work/draviapkg1.log" || fail "the German dictionary is missing"
+run_launcher draviapkg1 LANG=en_GB.UTF-8 LANGUAGE=ja
+grep -q 'main: locale ja_jp' "$work/draviapkg1.log" || fail "LANGUAGE=ja did not choose Japanese"
 run_launcher draviapkg1 LANG=eo.UTF-8
 [ "$(grep 'main: locale' "$work/draviapkg1.log" | tail -1)" = "main: locale en_us" ] ||
     fail "an unshipped language did not fall back to English"
