@@ -64,6 +64,11 @@ bool collectEntries(const ZStringDictionary &dictionary, std::vector<Entry> *ent
 {
     bool fits = true;
     dictionary.forEachEntry([&](QByteArrayView key, QStringView value, QStringView extra) {
+        // A file with a keyless entry would not read back as a dictionary.
+        if (key.isEmpty()) {
+            *error = QStringLiteral("an entry has no key");
+            fits = false;
+        }
         if (key.size() > std::numeric_limits<uint16_t>::max() || value.size() > std::numeric_limits<int16_t>::max()
             || extra.size() > std::numeric_limits<int16_t>::max()) {
             *error = QStringLiteral("entry %1 is too long for a dictionary").arg(QString::fromLatin1(key));

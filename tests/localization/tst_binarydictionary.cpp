@@ -50,6 +50,7 @@ private Q_SLOTS:
     void writerRoundTrip();
     void writerTwinsDifferOnlyInOrder();
     void writerRefusesOversizedEntries();
+    void writerRefusesKeylessEntries();
     void version10();
     void version15();
     void unsupportedVersions_data();
@@ -145,6 +146,20 @@ void tst_BinaryDictionary::writerRefusesOversizedEntries()
     ZStringDictionary loaded;
     readBytes(loaded, buffer.data());
     QCOMPARE(loaded.find("/Fits")->size(), 32767);
+}
+
+// A keyless entry (a text line "$$$=x") would make a file that does not
+// read back as a dictionary: the writer says so instead.
+void tst_BinaryDictionary::writerRefusesKeylessEntries()
+{
+    ZStringDictionary source;
+    QVERIFY(source.setEntry("/A", QStringLiteral("a")));
+    QVERIFY(source.setEntry("", QStringLiteral("x")));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    QVERIFY(!WriteZStringDictionary(source, &buffer, {}, &error));
+    QCOMPARE(error, QStringLiteral("an entry has no key"));
 }
 
 void tst_BinaryDictionary::version10()
