@@ -2,6 +2,7 @@
 // a timeout, so nothing is left running when a test fails early.
 #include "platform/debugoutput.h"
 #include "platform/namedmutex.h"
+#include "platform/privateprofile.h"
 #include "platform/registrykey.h"
 #include "platform/registrysettings.h"
 
@@ -61,6 +62,34 @@ int writeForever()
     return 0;
 }
 
+// Counts up from start without end in one value of the user's hive, or of
+// an INI file when one is named, with bulk beside it, so that a kill lands
+// mid-write.
+int countForever(uint32_t start, const QString &iniFile)
+{
+    RegistryKey key;
+    if (iniFile.isEmpty()
+        && RegistryKey::create(Hive::CurrentUser, QStringLiteral("Software\\Count"), KeyWrite, &key) != RegSuccess)
+        return 1;
+    const QByteArray bulk(16 * 1024, 'x');
+    std::puts("counting");
+    std::fflush(stdout);
+    QElapsedTimer timer;
+    timer.start();
+    for (uint32_t i = start; timer.elapsed() < TimeoutMs; ++i) {
+        if (iniFile.isEmpty()) {
+            key.setValue(QStringLiteral("bulk"), RegBinary, bulk.constData(), uint32_t(bulk.size()));
+            key.setValue(QStringLiteral("counter"), RegDword, &i, 4);
+        } else {
+            PrivateProfile::writeString(iniFile, QStringLiteral("Count"), QStringLiteral("bulk"),
+                                        QString::fromLatin1(bulk));
+            PrivateProfile::writeString(iniFile, QStringLiteral("Count"), QStringLiteral("counter"),
+                                        QString::number(i));
+        }
+    }
+    return 0;
+}
+
 // Takes the mutex, says so and holds it until killed or timed out.
 int holdMutex(const QString &name)
 {
@@ -85,6 +114,8 @@ int main(int argc, char *argv[])
         return writeSettings(args.value(2), args.value(3).toInt());
     if (mode == QLatin1String("write-forever"))
         return writeForever();
+    if (mode == QLatin1String("count-forever"))
+        return countForever(args.value(2).toUInt(), args.value(3));
     if (mode == QLatin1String("hold-mutex"))
         return holdMutex(args.value(2));
     return 2;

@@ -1,3 +1,4 @@
+#include "killedwriter.h"
 #include "platform/machinepaths.h"
 #include "platform/privateprofile.h"
 #include "platform/virtualstore.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void writesReplaceOrAdd();
     void rejectsLineBreaks();
     void readOnlyMachineFileWritesGoToTheOverlay();
+    void writerKilledAtRandomKeepsEveryValue();
 
 private:
     QString writeFile(const QByteArray &content);
@@ -151,6 +153,30 @@ void tst_PrivateProfile::readOnlyMachineFileWritesGoToTheOverlay()
     const QFileInfo store(MachinePaths::virtualStore());
     QVERIFY(overlay.startsWith(store.filePath() + "/"));
     QCOMPARE(store.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+}
+
+// Hundreds of writers killed at random moments: the file always reads back,
+// with the old or the new value of the interrupted write, and the others
+// as they were.
+void tst_PrivateProfile::writerKilledAtRandomKeepsEveryValue()
+{
+    const QString ini = m_root->filePath("Dravia.ini");
+    QVERIFY(PrivateProfile::writeString(ini, "ZAVInformation", "Country", "244"));
+    uint32_t last = 0;
+    KillWriterRepeatedly(
+        [&] {
+            return QStringList{"count-forever", QString::number(last + 1), ini};
+        },
+        200,
+        [&] {
+            QCOMPARE(PrivateProfile::readString(ini, "ZAVInformation", "Country", ""), QString("244"));
+            const QString counter = PrivateProfile::readString(ini, "Count", "counter", "0");
+            bool number = false;
+            const uint32_t now = counter.toUInt(&number);
+            QVERIFY2(number && now >= last, qPrintable(QStringLiteral("%1 after %2").arg(counter).arg(last)));
+            last = now;
+        });
+    QVERIFY(last > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_PrivateProfile)

@@ -1,3 +1,4 @@
+#include "killedwriter.h"
 #include "platform/registrykey.h"
 #include "platform/registrystore.h"
 #include "testroot.h"
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void concurrentWritersLoseNothing_data();
     void concurrentWritersLoseNothing();
     void writerKilledMidWriteLeavesReadableHive();
+    void writerKilledAtRandomKeepsEveryValue();
     void readOnlyMachineHiveWritesGoToTheOverlay();
     void malformedHiveIsNeverOverwritten();
 
@@ -151,6 +154,38 @@ void tst_RegistryStore::writerKilledMidWriteLeavesReadableHive()
         QCOMPARE(RegistryKey::create(Hive::CurrentUser, "Software\\After", KeyWrite, &key), long(RegSuccess));
         QCOMPARE(key.setValue("round", RegDword, &round, 4), long(RegSuccess));
     }
+}
+
+// Hundreds of writers killed at random moments: the hive always reads back,
+// with the old or the new value of the interrupted write, and the others
+// as they were.
+void tst_RegistryStore::writerKilledAtRandomKeepsEveryValue()
+{
+    RegistryKey key;
+    QCOMPARE(RegistryKey::create(Hive::CurrentUser, "Software\\Count", KeyAllAccess, &key), long(RegSuccess));
+    const QByteArray kept = utf16Data("kept");
+    QCOMPARE(key.setValue("fixed", RegSz, kept.constData(), uint32_t(kept.size())), long(RegSuccess));
+    uint32_t last = 0;
+    KillWriterRepeatedly(
+        [&] {
+            return QStringList{"count-forever", QString::number(last + 1)};
+        },
+        200,
+        [&] {
+            RegistryHive hive;
+            QString error;
+            QCOMPARE(RegistryStore::load(Hive::CurrentUser, &hive, &error), RegistryStore::Result::Ok);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            const RegistryValue *fixed = hive.value("Software\\Count", "fixed");
+            QVERIFY(fixed && fixed->data == kept);
+            if (const RegistryValue *counter = hive.value("Software\\Count", "counter")) {
+                QCOMPARE(counter->data.size(), 4);
+                const uint32_t now = qFromLittleEndian<uint32_t>(counter->data.constData());
+                QVERIFY2(now >= last, qPrintable(QStringLiteral("%1 after %2").arg(now).arg(last)));
+                last = now;
+            }
+        });
+    QVERIFY(last > 0);
 }
 
 // The machine's hive stays as it is; the user's changes live in the user's

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QThread>
+
+#include <functional>
+
+// Starts the platform helper's writer rounds times, with the arguments
+// arguments() gives then, kills it with SIGKILL at a random moment of its
+// writing each time, and lets check look at what was stored. Stops at the
+// first round whose check failed.
+inline void KillWriterRepeatedly(const std::function<QStringList()> &arguments, int rounds,
+                                 const std::function<void()> &check)
+{
+    for (int round = 0; round < rounds && !QTest::currentTestFailed(); ++round) {
+        QProcess writer;
+        writer.start(PLATFORM_HELPER, arguments());
+        if (!writer.waitForReadyRead(10000)) {
+            writer.kill();
+            writer.waitForFinished();
+            QFAIL("the writer did not start writing");
+        }
+        QThread::usleep(QRandomGenerator::global()->bounded(30000));
+        writer.kill();
+        writer.waitForFinished();
+        check();
+    }
+}
