@@ -15,6 +15,10 @@ namespace Platform::PrivateProfile {
 
 namespace {
 
+// Writes take milliseconds: an older lock belongs to a writer that died,
+// possibly before it could say who it was, and must not hold the others up.
+constexpr int WriterLockStaleMs = 2000;
+
 QStringList readLines(const QString &path, bool *exists)
 {
     QFile file(path);
@@ -125,6 +129,7 @@ bool writeString(const QString &machineFile, const QString &section, const QStri
     if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).path()))
         return false;
     QLockFile lock(file + QLatin1String(".lock"));
+    lock.setStaleLockTime(WriterLockStaleMs);
     if (!lock.lock())
         return false;
 

@@ -15,6 +15,10 @@ namespace Platform::RegistryStore {
 
 namespace {
 
+// Writes take milliseconds: an older lock belongs to a writer that died,
+// possibly before it could say who it was, and must not hold the others up.
+constexpr int WriterLockStaleMs = 2000;
+
 Result readFile(const QString &path, RegistryHive *out, QString *error)
 {
     QFile file(path);
@@ -41,6 +45,7 @@ Result modifyOverlay(const std::function<bool(RegistryHive &)> &edit)
     if (overlay.isEmpty())
         return Result::AccessDenied;
     QLockFile lock(overlay + QLatin1String(".lock"));
+    lock.setStaleLockTime(WriterLockStaleMs);
     if (!lock.lock())
         return Result::AccessDenied;
     RegistryHive machine(Hive::LocalMachine);
@@ -133,6 +138,7 @@ Result modify(Hive hive, const std::function<bool(RegistryHive &)> &edit)
         return Result::AccessDenied;
     // The same lock file as QSettings takes, so both kinds of writers queue.
     QLockFile lock(path + QLatin1String(".lock"));
+    lock.setStaleLockTime(WriterLockStaleMs);
     if (!lock.lock())
         return Result::AccessDenied;
 

@@ -20,7 +20,9 @@ inline void KillWriterRepeatedly(const std::function<QStringList()> &arguments, 
         if (!writer.waitForReadyRead(10000)) {
             writer.kill();
             writer.waitForFinished();
-            QFAIL("the writer did not start writing");
+            QFAIL(qPrintable(QStringLiteral("the writer did not start writing (exit %1): %2")
+                                 .arg(writer.exitCode())
+                                 .arg(QString::fromLocal8Bit(writer.readAllStandardError()))));
         }
         QThread::usleep(QRandomGenerator::global()->bounded(30000));
         writer.kill();
