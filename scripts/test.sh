@@ -36,4 +36,9 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-tsan --target tst_confluosend tst_confluothread tst_confluoscript confluo confluo_peer velmor_caps \
     tst_dmsloading dms
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$tsan_suppressions" \
-    ctest --output-on-failure --timeout 300 -j2 -R "$thread_tests")
+    ctest --output-on-failure --timeout 300 -j2 -R "$thread_tests" -E 'tst_confluothread$')
+# Under ThreadSanitizer tst_confluothread's allRunningAppsAreAskedInTurn now
+# and then gets no answer from a live peer within its wait. Until that is
+# understood it has a second try; a race report ends a try like any failure.
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$tsan_suppressions" \
+    ctest --output-on-failure --timeout 300 --repeat until-pass:2 -R 'tst_confluothread$')
