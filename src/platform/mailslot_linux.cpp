@@ -2,11 +2,11 @@
 #include "platform/mailslot.h"
 
 #include "platform/machinepaths.h"
+#include "platform/mailslotframing.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QList>
-#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
@@ -24,14 +24,7 @@ namespace Platform {
 
 namespace {
 
-// Messages up to this size travel inside the datagram, well within any
-// system's default socket buffer. Larger ones travel in an anonymous memory
-// file whose descriptor the datagram carries, so that the size does not
-// depend on the system's socket buffer limits.
-constexpr qsizetype inlineLimit = 64 * 1024;
 constexpr int sendBufferSize = 256 * 1024;
-// A datagram that carries a memory file holds the message size, and nothing else.
-constexpr qsizetype attachedHeaderSize = 8;
 
 constexpr size_t socketPathCapacity = sizeof(sockaddr_un::sun_path);
 constexpr qsizetype fileNameLimit = 255;
@@ -219,21 +212,22 @@ int sendAttached(int fd, const QByteArray &message)
             return n < 0 ? errno : EIO;
         written += n;
     }
-    char size[attachedHeaderSize];
-    qToLittleEndian<quint64>(quint64(message.size()), size);
-    return sendDatagram(fd, size, attachedHeaderSize, file.get());
+    const QByteArray header = MailslotFraming::attachedHeader(quint64(message.size()));
+    return sendDatagram(fd, header.constData(), header.size(), file.get());
 }
 
 // Reads a message handed over in a memory file; the file must hold at
-// least the announced number of bytes.
-bool readAttached(int fd, quint64 announced, QByteArray *message)
+// least the number of bytes the header announces.
+bool readAttached(int fd, QByteArrayView header, QByteArray *message)
 {
     struct stat info
     { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || announced > quint64(Mailslot::maxMessageSize)
-        || quint64(info.st_size) < announced)
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    QByteArray content(qsizetype(announced), Qt::Uninitialized);
+    const std::optional<qsizetype> size = MailslotFraming::attachedMessageSize(header, qint64(info.st_size));
+    if (!size)
+        return false;
+    QByteArray content(*size, Qt::Uninitialized);
     qsizetype done = 0;
     while (done < content.size()) {
         const ssize_t n = ::pread(fd, content.data() + done, size_t(content.size() - done), off_t(done));
@@ -381,11 +375,18 @@ bool Mailslot::read(QByteArray *message, qint64 *senderProcess)
     }
     const bool whole = received == size && !(header.msg_flags & (MSG_TRUNC | MSG_CTRUNC));
     bool ok = false;
-    if (whole && attached.isEmpty()) {
-        *message = datagram;
-        ok = true;
-    } else if (whole && attached.size() == 1 && size == attachedHeaderSize) {
-        ok = readAttached(attached.first(), qFromLittleEndian<quint64>(datagram.constData()), message);
+    if (whole) {
+        switch (MailslotFraming::frameOf(size, attached.size())) {
+        case MailslotFraming::Frame::Inline:
+            *message = datagram;
+            ok = true;
+            break;
+        case MailslotFraming::Frame::Attached:
+            ok = readAttached(attached.first(), datagram, message);
+            break;
+        case MailslotFraming::Frame::Malformed:
+            break;
+        }
     }
     for (int fd : std::as_const(attached))
         ::close(fd);
@@ -472,7 +473,7 @@ Mailslot::Error Mailslot::write(const QByteArray &name, const QByteArray &messag
         return report(Error::SystemError, systemError("connect"));
     }
     int result = EMSGSIZE;
-    if (message.size() <= inlineLimit)
+    if (message.size() <= MailslotFraming::inlineLimit)
         result = sendDatagram(fd.get(), message.constData(), message.size(), -1);
     if (result == EMSGSIZE)
         result = sendAttached(fd.get(), message);

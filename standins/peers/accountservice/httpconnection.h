@@ -1,32 +1,22 @@
 #pragma once
 
+#include "httprequestreader.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QTimer>
 
 class QTcpSocket;
 
-// One HTTP/1.x request as the connection read it.
-struct HttpRequest
-{
-    QByteArray method;
-    QByteArray path;                       // without the query
-    QHash<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
-};
-
-// One client connection: reads a single request within fixed limits, hands
-// it on through requestReady(), writes one response and closes. Whatever
-// breaks the limits or the grammar is answered with its 4xx/5xx status
-// here, so the service only ever sees well-formed requests.
+// One client connection: reads a single request (see HttpRequestReader),
+// hands it on through requestReady(), writes one response and closes. A
+// request the reader refuses is answered with its 4xx/5xx status here.
 class HttpConnection : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qsizetype MaxHeadBytes = 16 * 1024;
-    static constexpr qsizetype MaxBodyBytes = 16 * 1024;
-    static constexpr int MaxHeaderCount = 64;
+    static constexpr qsizetype MaxHeadBytes = HttpRequestReader::MaxHeadBytes;
+    static constexpr qsizetype MaxBodyBytes = HttpRequestReader::MaxBodyBytes;
     static constexpr int RequestTimeoutMs = 10'000;
 
     // Takes the socket over; deletes itself once the connection is done.
@@ -47,22 +37,13 @@ Q_SIGNALS:
 
 private:
     void readAvailable();
-    // 0 while more is needed, else the status the reading ends with: 200
-    // for a complete request, an error status with m_rejection saying why.
-    int parse();
-    int parseHead(QByteArrayView head);
-    int reject(int status, const QByteArray &why);
     void refuse(int status, const QByteArray &why);
     void finishWriting();
 
     QTcpSocket *m_socket;
     QString m_peer;
     QTimer m_timeout;
-    QByteArray m_buffer;
-    HttpRequest m_request;
-    bool m_headDone = false;
-    qsizetype m_bodyLength = 0;
-    QByteArray m_rejection;
+    HttpRequestReader m_reader;
     bool m_answered = false;
     bool m_writeShut = false;
 };
