@@ -69,7 +69,8 @@ public:
 
     // The wire text, signed when the process adds digests. Fails when the
     // target or the sender is empty, or when a field or header would not
-    // survive the line format (a line feed in it, a colon in a header name).
+    // survive the line format (a line feed in it, a colon in a header name, a
+    // header named like a field in a version without escapes).
     bool toText(SoString *text) const;
 
     // Fills the message from the start of text and returns the offset just

@@ -14,4 +14,10 @@ bool isReservedHeaderName(QByteArrayView name)
     return std::find(HeaderName::reserved.begin(), HeaderName::reserved.end(), name) != HeaderName::reserved.end();
 }
 
+bool clashesWithWireLine(QByteArrayView name)
+{
+    return isReservedHeaderName(name) || name == HeaderName::LegacyVersion || name == HeaderName::Digest
+        || name == HeaderName::Md5;
+}
+
 } // namespace ScObjects::Confluo

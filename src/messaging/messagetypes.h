@@ -57,5 +57,8 @@ inline constexpr QByteArrayView EscapePrefix("@HDR>");
 
 bool isStandardType(QByteArrayView type);
 bool isReservedHeaderName(QByteArrayView name);
+// Whether the reader would take a custom header of this name for a field of
+// the message or for a line that is not a header.
+bool clashesWithWireLine(QByteArrayView name);
 
 } // namespace ScObjects::Confluo

@@ -43,12 +43,16 @@ bool Message::toText(SoString *out) const
         if (!fitsOnLine(field))
             return false;
     }
+    // Versions 1.0 and 2.0 have no escape: a header named like a field would be
+    // read as that field, so such a message cannot be written at all.
+    const bool escape = !(version.isEmpty() || version == "1.0" || version == "2.0");
     for (const Header &header : custom) {
         if (!fitsOnLine(header.name) || header.name.contains(':') || !fitsOnLine(header.value))
             return false;
+        if (!escape && clashesWithWireLine(header.name))
+            return false;
     }
 
-    const bool escape = !(version.isEmpty() || version == "1.0" || version == "2.0");
     SoString text;
     text.reserve(256 + body.size());
     appendLine(text, HeaderName::Version, version);
@@ -62,7 +66,8 @@ bool Message::toText(SoString *out) const
     if (!request.isEmpty())
         appendLine(text, HeaderName::ResponseRequest, request);
     for (const Header &header : custom) {
-        if (escape && isReservedHeaderName(header.name))
+        // The reader strips one prefix, so a name that has one keeps it by getting another.
+        if (escape && (clashesWithWireLine(header.name) || header.name.startsWith(HeaderName::EscapePrefix)))
             appendLine(text, SoString(HeaderName::EscapePrefix.toByteArray() + header.name), header.value);
         else
             appendLine(text, header.name, header.value);

@@ -203,44 +203,61 @@ private Q_SLOTS:
         QCOMPARE(text, "untouched");
     }
 
-    void reservedCustomHeadersAreEscapedByVersion_data()
+    void reservedCustomHeadersAreEscaped_data()
     {
         QTest::addColumn<QByteArray>("version");
-        QTest::addColumn<QByteArray>("line");
-        QTest::newRow("2.05") << QByteArray("2.05") << QByteArray("\n@HDR>Target:t2\n");
-        QTest::newRow("3.0") << QByteArray("3.0") << QByteArray("\n@HDR>Target:t2\n");
-        QTest::newRow("2.0") << QByteArray("2.0") << QByteArray("\nTarget:t2\n");
-        QTest::newRow("1.0") << QByteArray("1.0") << QByteArray("\nTarget:t2\n");
+        QTest::newRow("2.05") << QByteArray("2.05");
+        QTest::newRow("3.0") << QByteArray("3.0");
     }
 
-    void reservedCustomHeadersAreEscapedByVersion()
+    void reservedCustomHeadersAreEscaped()
     {
         QFETCH(QByteArray, version);
-        QFETCH(QByteArray, line);
         Message message = addressed();
         message.version = version;
         message.setHeader("Target", "t2");
         message.setHeader("Plain", "p"); // never escaped
         const QByteArray text = wireText(message);
-        QVERIFY2(text.contains(line), text);
+        QVERIFY2(text.contains("\n@HDR>Target:t2\n"), text);
         QVERIFY2(text.contains("\nPlain:p\n"), text);
     }
 
-    void escapedHeaderReadsBackAsCustomHeader()
+    // Every custom header reads back as itself, under its own name, or the
+    // message is not written at all: a header must never turn into a field.
+    void customHeaderNamesReadBackOrAreRefused_data()
     {
-        Message message = addressed();
-        message.setHeader("Target", "t2");
-        Message read;
-        read.fromText(wireText(message));
-        QCOMPARE(read.target, "a");
-        QCOMPARE(read.header("Target").value_or("none"), "t2");
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("written");
+        for (const char *version : {"2.05", "3.0"}) {
+            for (const char *name :
+                 {"Target", "@HDR>Target", "@HDR>x", "@CF>MD5", "@CF>Digest", "Version", "@CF>Version"})
+                QTest::addRow("%s %s", version, name) << QByteArray(version) << QByteArray(name) << true;
+        }
+        for (const char *version : {"1.0", "2.0"}) {
+            for (const char *name : {"Target", "Version", "@CF>MD5"})
+                QTest::addRow("%s %s", version, name) << QByteArray(version) << QByteArray(name) << false;
+            QTest::addRow("%s @HDR>x", version) << QByteArray(version) << QByteArray("@HDR>x") << true;
+        }
+    }
 
-        // Unescaped, as version 1.0 writes it, the later line is the target.
-        message.version = "1.0";
-        Message legacy;
-        legacy.fromText(wireText(message));
-        QCOMPARE(legacy.target, "t2");
-        QVERIFY(!legacy.header("Target").has_value());
+    void customHeaderNamesReadBackOrAreRefused()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, name);
+        QFETCH(bool, written);
+        Message message = addressed();
+        message.version = version;
+        message.setHeader(name, "evil");
+        SoString text;
+        QCOMPARE(message.toText(&text), written);
+        if (!written)
+            return;
+        Message read;
+        read.fromText(text);
+        QCOMPARE(read.version, version);
+        QCOMPARE(read.target, "a");
+        QCOMPARE(read.header(name).value_or("none"), "evil");
     }
 
     void roundTripKeepsEveryField()
