@@ -11,6 +11,8 @@ QString escapedText(QString text)
     text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     text.replace(QLatin1String("]]>"), QLatin1String("]]&gt;"));
+    // A reader turns a bare carriage return into a line feed.
+    text.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
     return text;
 }
 
@@ -26,7 +28,8 @@ QString escapedAttribute(QString text)
 
 QString stringValue(const QString &text)
 {
-    if (text.indexOf(QLatin1String("[CDATA[")) > 0)
+    // A CDATA section cannot carry a carriage return: only a reference can.
+    if (text.indexOf(QLatin1String("[CDATA[")) > 0 || text.contains(QLatin1Char('\r')))
         return QLatin1String("<string>") + escapedText(text) + QLatin1String("</string>");
     // A "]]>" inside would end the section early: it is split across two.
     QString section = text;

@@ -68,6 +68,8 @@ void tst_InvokeDocument::stringsSurviveTheWayBack_data()
     QTest::newRow("markup") << "<a href=\"x\">&amp;</a>";
     QTest::newRow("marker later with markup") << "x[CDATA[<y>&";
     QTest::newRow("section end") << "x]]>y]]>";
+    QTest::newRow("carriage returns") << "a\r\nb\rc]]>";
+    QTest::newRow("carriage return and marker") << "x[CDATA[\r";
 }
 
 void tst_InvokeDocument::stringsSurviveTheWayBack()
