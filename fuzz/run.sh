@@ -43,6 +43,10 @@ targets=${FUZZ_TARGETS:-$(cat "$build/fuzz-targets.txt")}
 
 # The user's locale must not decide what an input means.
 export LC_ALL=C
+# Targets that read files write one per input: in memory, where there is room.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -66,6 +70,12 @@ for target in $targets; do
 
     mkdir -p "$artifacts/$target"
     common=("${limits[@]}" -artifact_prefix="$artifacts/$target/")
+    # Flags of one target, one per line (see options/).
+    if [ -f "$here/options/$target.options" ]; then
+        while IFS= read -r flag; do
+            [ -n "$flag" ] && [ "${flag#\#}" = "$flag" ] && common+=("$flag")
+        done <"$here/options/$target.options"
+    fi
 
     regressions=()
     if [ -d "$here/regressions/$target" ]; then

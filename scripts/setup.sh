@@ -8,16 +8,7 @@ build_dir=${1:-build}
 packages=(g++ cmake ninja-build qt6-base-dev qt6-declarative-dev qt6-declarative-private-dev libgl-dev libicu-dev
           libsodium-dev qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtqml-xmllistmodel xdg-utils
           fonts-ipafont-gothic pkgconf clang-format)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=""
-    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-    $sudo_cmd apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
-fi
+bash scripts/install-packages.sh "${packages[@]}"
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir"

@@ -1,12 +1,12 @@
 #include "platform/privateprofile.h"
 
+#include "platform/atomicfile.h"
 #include "platform/virtualstore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <optional>
@@ -158,11 +158,7 @@ bool writeString(const QString &machineFile, const QString &section, const QStri
             lines.insert(insertAt, entry);
     }
 
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write((lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
-    return out.commit();
+    return ReplaceFile(file, (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
 }
 
 } // namespace Platform::PrivateProfile

@@ -1,10 +1,10 @@
 #include "platform/registrysettings.h"
 
+#include "platform/atomicfile.h"
 #include "platform/registrysettingsformat.h"
 #include "platform/registrystore.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Platform {
 
@@ -29,11 +29,7 @@ QString settingsFile(Hive hive)
     if (overlay.isEmpty())
         return hiveFile(hive);
     if (!QFileInfo::exists(overlay)) {
-        QSaveFile file(overlay);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(RegistryHive(hive).toText());
-            file.commit();
-        }
+        ReplaceFile(overlay, RegistryHive(hive).toText());
     }
     return overlay;
 }

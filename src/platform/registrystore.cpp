@@ -1,4 +1,6 @@
 #include "platform/registrystore.h"
+
+#include "platform/atomicfile.h"
 #include "platform/debugoutput.h"
 #include "platform/virtualstore.h"
 
@@ -6,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,11 +62,7 @@ Result modifyOverlay(const std::function<bool(RegistryHive &)> &edit)
     mergeInto(content, own);
     if (!edit(content))
         return Result::Ok;
-    QSaveFile file(overlay);
-    if (!file.open(QIODevice::WriteOnly))
-        return Result::AccessDenied;
-    file.write(differenceFrom(content, machine).toText());
-    return file.commit() ? Result::Ok : Result::Failed;
+    return ReplaceFile(overlay, differenceFrom(content, machine).toText()) ? Result::Ok : Result::Failed;
 }
 
 } // namespace
@@ -152,11 +149,7 @@ Result modify(Hive hive, const std::function<bool(RegistryHive &)> &edit)
     if (!edit(content))
         return Result::Ok;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Result::AccessDenied;
-    file.write(content.toText());
-    return file.commit() ? Result::Ok : Result::Failed;
+    return ReplaceFile(path, content.toText()) ? Result::Ok : Result::Failed;
 }
 
 } // namespace Platform::RegistryStore

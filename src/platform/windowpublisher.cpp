@@ -1,4 +1,6 @@
 #include "platform/windowpublisher.h"
+
+#include "platform/atomicfile.h"
 #include "platform/debugoutput.h"
 
 #include "platform/windowtable.h"
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -84,11 +85,7 @@ void WindowPublisher::writeTable()
         return;
     }
     QDir().mkpath(WindowTable::folder());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(WindowTable::encode(m_self, entries));
-        file.commit();
-    }
+    ReplaceFile(path, WindowTable::encode(m_self, entries));
 }
 
 void WindowPublisher::readRequests()

@@ -1,7 +1,8 @@
 #include "welcome/podmanifest.h"
 
+#include "platform/atomicfile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <sstream>
 
@@ -31,6 +32,5 @@ bool WritePodManifest(const QString &path, const PodManifest &manifest)
         text.append(version.data(), qsizetype(version.size()));
         text.append('\n');
     }
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    return Platform::ReplaceFile(path, text);
 }

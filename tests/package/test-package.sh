@@ -17,14 +17,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 tools=(help2man dpkg-dev file desktop-file-utils appstream lintian)
-missing=()
-for p in "${tools[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+bash scripts/install-packages.sh "${tools[@]}"
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIA_PACKAGE=ON -DDRAVIA_BUILD_TESTS=OFF \
     >/dev/null

@@ -90,6 +90,23 @@ int countForever(uint32_t start, const QString &iniFile)
     return 0;
 }
 
+// Writes one value of size bytes into the user's hive, or into an INI file
+// when one is named: exit status 3 when it could not be stored.
+int writeBulk(int size, const QString &iniFile)
+{
+    const QByteArray bulk(size, 'y');
+    if (!iniFile.isEmpty())
+        return PrivateProfile::writeString(iniFile, QStringLiteral("Count"), QStringLiteral("bulk"),
+                                           QString::fromLatin1(bulk))
+            ? 0
+            : 3;
+    RegistryKey key;
+    if (RegistryKey::create(Hive::CurrentUser, QStringLiteral("Software\\Count"), KeyWrite, &key) != RegSuccess)
+        return 3;
+    return key.setValue(QStringLiteral("bulk"), RegBinary, bulk.constData(), uint32_t(bulk.size())) == RegSuccess ? 0
+                                                                                                                  : 3;
+}
+
 // Takes the mutex, says so and holds it until killed or timed out.
 int holdMutex(const QString &name)
 {
@@ -116,6 +133,8 @@ int main(int argc, char *argv[])
         return writeForever();
     if (mode == QLatin1String("count-forever"))
         return countForever(args.value(2).toUInt(), args.value(3));
+    if (mode == QLatin1String("write-bulk"))
+        return writeBulk(args.value(2).toInt(), args.value(3));
     if (mode == QLatin1String("hold-mutex"))
         return holdMutex(args.value(2));
     return 2;

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "killedwriter.h"
 #include "platform/machinepaths.h"
 #include "platform/privateprofile.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void rejectsLineBreaks();
     void readOnlyMachineFileWritesGoToTheOverlay();
     void writerKilledAtRandomKeepsEveryValue();
+    void fullDiskFailsVisiblyAndKeepsTheFile();
 
 private:
     QString writeFile(const QByteArray &content);
@@ -164,6 +166,7 @@ void tst_PrivateProfile::writerKilledAtRandomKeepsEveryValue()
     QVERIFY(PrivateProfile::writeString(ini, "ZAVInformation", "Country", "244"));
     uint32_t last = 0;
     KillWriterRepeatedly(
+        PLATFORM_HELPER,
         [&] {
             return QStringList{"count-forever", QString::number(last + 1), ini};
         },
@@ -177,6 +180,23 @@ void tst_PrivateProfile::writerKilledAtRandomKeepsEveryValue()
             last = now;
         });
     QVERIFY(last > 0);
+}
+
+// A write that finds no room fails, says so, and leaves the file as it was.
+void tst_PrivateProfile::fullDiskFailsVisiblyAndKeepsTheFile()
+{
+    const QString ini = m_root->filePath("Dravia.ini");
+    QVERIFY(PrivateProfile::writeString(ini, "ZAVInformation", "Country", "244"));
+    QFile before(ini);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray stored = before.readAll();
+
+    const LimitedRun run = RunWithFileSizeLimit(PLATFORM_HELPER, {"write-bulk", "65536", ini}, 16 * 1024);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.debugOutput.contains("could not write " + ini), qPrintable(run.debugOutput));
+    QFile after(ini);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), stored);
 }
 
 QTEST_GUILESS_MAIN(tst_PrivateProfile)

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "killedwriter.h"
 #include "platform/registrykey.h"
 #include "platform/registrystore.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void concurrentWritersLoseNothing();
     void writerKilledMidWriteLeavesReadableHive();
     void writerKilledAtRandomKeepsEveryValue();
+    void fullDiskFailsVisiblyAndKeepsTheHive();
     void readOnlyMachineHiveWritesGoToTheOverlay();
     void malformedHiveIsNeverOverwritten();
 
@@ -167,6 +169,7 @@ void tst_RegistryStore::writerKilledAtRandomKeepsEveryValue()
     QCOMPARE(key.setValue("fixed", RegSz, kept.constData(), uint32_t(kept.size())), long(RegSuccess));
     uint32_t last = 0;
     KillWriterRepeatedly(
+        PLATFORM_HELPER,
         [&] {
             return QStringList{"count-forever", QString::number(last + 1)};
         },
@@ -249,6 +252,27 @@ void tst_RegistryStore::malformedHiveIsNeverOverwritten()
     QCOMPARE(key.setValue("new", RegDword, &value, 4), long(RegBadDatabase));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), damaged);
+}
+
+// A write that finds no room fails, says so, and leaves the hive as it was.
+void tst_RegistryStore::fullDiskFailsVisiblyAndKeepsTheHive()
+{
+    RegistryKey key;
+    QCOMPARE(RegistryKey::create(Hive::CurrentUser, "Software\\Count", KeyAllAccess, &key), long(RegSuccess));
+    const QByteArray kept = utf16Data("kept");
+    QCOMPARE(key.setValue("fixed", RegSz, kept.constData(), uint32_t(kept.size())), long(RegSuccess));
+    const QString hiveFile = Platform::hiveFile(Hive::CurrentUser);
+    QFile before(hiveFile);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray stored = before.readAll();
+
+    const LimitedRun run = RunWithFileSizeLimit(PLATFORM_HELPER, {"write-bulk", "65536"}, 16 * 1024);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.debugOutput.contains("could not write " + hiveFile), qPrintable(run.debugOutput));
+    QFile after(hiveFile);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), stored);
+    QCOMPARE(QDir(QFileInfo(hiveFile).path()).entryList(QDir::Files), QStringList{QFileInfo(hiveFile).fileName()});
 }
 
 QTEST_GUILESS_MAIN(tst_RegistryStore)

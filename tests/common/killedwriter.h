@@ -7,16 +7,16 @@
 
 #include <functional>
 
-// Starts the platform helper's writer rounds times, with the arguments
-// arguments() gives then, kills it with SIGKILL at a random moment of its
-// writing each time, and lets check look at what was stored. Stops at the
-// first round whose check failed.
-inline void KillWriterRepeatedly(const std::function<QStringList()> &arguments, int rounds,
+// Starts the writer program rounds times, with the arguments arguments()
+// gives then, kills it with SIGKILL at a random moment of its writing each
+// time (once it has printed that it writes), and lets check look at what was
+// stored. Stops at the first round whose check failed.
+inline void KillWriterRepeatedly(const QString &program, const std::function<QStringList()> &arguments, int rounds,
                                  const std::function<void()> &check)
 {
     for (int round = 0; round < rounds && !QTest::currentTestFailed(); ++round) {
         QProcess writer;
-        writer.start(PLATFORM_HELPER, arguments());
+        writer.start(program, arguments());
         if (!writer.waitForReadyRead(10000)) {
             writer.kill();
             writer.waitForFinished();

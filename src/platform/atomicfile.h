@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace Platform {
+
+// Replaces the file with bytes, whole or not at all: readers see the old
+// content or the new, and a write that fails (a full disk, a file-size
+// limit, a folder without room for the new file) leaves the old file as it
+// was. The failure is logged with the file's name and the system's reason,
+// which *error receives as well.
+bool ReplaceFile(const QString &path, QByteArrayView bytes, QString *error = nullptr);
+
+} // namespace Platform
