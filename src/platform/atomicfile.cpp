@@ -9,7 +9,7 @@ namespace Platform {
 bool ReplaceFile(const QString &path, QByteArrayView bytes, QString *error)
 {
     QSaveFile file(path);
-    // A failed write is remembered by the file, and commit() then discards it.
+    // A write cut short by a full disk returns fewer bytes instead of an error.
     if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size() && file.commit())
         return true;
     const QString why = file.errorString();

@@ -136,6 +136,14 @@ bool readRegistry(QIODevice &device, QSettings::SettingsMap &map)
     return true;
 }
 
+// A write cut short (a full disk) reports the bytes it wrote, not an error:
+// anything less than the whole text must fail the save, or the shorter file
+// replaces the hive.
+bool writeWhole(QIODevice &device, const QByteArray &text)
+{
+    return device.write(text) == text.size();
+}
+
 bool writeRegistry(QIODevice &device, const QSettings::SettingsMap &map)
 {
     // QSettings writes through a QSaveFile, which knows the file it replaces.
@@ -172,9 +180,9 @@ bool writeRegistry(QIODevice &device, const QSettings::SettingsMap &map)
         QFile machineFile(machine);
         if (machineFile.open(QIODevice::ReadOnly))
             machineHive.parse(machineFile.readAll());
-        return device.write(RegistryStore::differenceFrom(hive, machineHive).toText()) >= 0;
+        return writeWhole(device, RegistryStore::differenceFrom(hive, machineHive).toText());
     }
-    return device.write(hive.toText()) >= 0;
+    return writeWhole(device, hive.toText());
 }
 
 } // namespace

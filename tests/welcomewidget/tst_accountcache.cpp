@@ -1,6 +1,7 @@
 // The membership account cache in the user's hive, and the sealing of the
 // texts in it that only their user may read back.
 #include "platform/debugoutput.h"
+#include "filesizelimit.h"
 #include "testroot.h"
 
 #include "platform/dataprotection.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void everyFieldSurvivesSaveAndLoad();
     void storedForms();
     void refusedWriteIsReported();
+    void fullDiskFailsVisiblyAndKeepsTheAccount();
     void flagsReadWithBoolConversion_data();
     void flagsReadWithBoolConversion();
     void valuesSavedByOthersAreKept();
@@ -215,6 +217,25 @@ void tst_AccountCache::refusedWriteIsReported()
     QFile file(hive);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("lost"));
+}
+
+void tst_AccountCache::fullDiskFailsVisiblyAndKeepsTheAccount()
+{
+    AccountCache saved;
+    saved.setUserName("kept@example.com");
+    QVERIFY(saved.save());
+    const QString hive = m_root->filePath("registry/HKEY_CURRENT_USER.reg");
+    QFile before(hive);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray stored = before.readAll();
+
+    const LimitedRun run = RunWithFileSizeLimit(WELCOME_HELPER, {"save-account", "65536"}, 16 * 1024);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.debugOutput.contains("AccountCache: the account could not be written"), qPrintable(run.debugOutput));
+    QFile after(hive);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), stored);
+    QCOMPARE(AccountCache().userName(), QString("kept@example.com"));
 }
 
 void tst_AccountCache::flagsReadWithBoolConversion_data()

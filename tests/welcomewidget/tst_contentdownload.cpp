@@ -1,6 +1,7 @@
 // The Welcome Screen's content download: the manifest, the folder helpers,
 // and the download pass against our membership library, configured
 // through its content source in a private machine root.
+#include "killedwriter.h"
 #include "testroot.h"
 
 #include "localization/currentlocale.h"
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void manifestReading_data();
     void manifestReading();
     void emptyManifestLeavesTheFile();
+    void manifestWriterKilledAtRandomKeepsEveryLine();
     void removeTreeKeepsWhatLinksPointTo();
     void copyTreeReplacesFiles();
 
@@ -186,6 +188,31 @@ void tst_ContentDownload::emptyManifestLeavesTheFile()
 }
 
 // The folder helpers.
+
+// Hundreds of writers killed at random moments: the manifest always reads
+// back whole, with the old or the new counter.
+void tst_ContentDownload::manifestWriterKilledAtRandomKeepsEveryLine()
+{
+    const QString path = m_root->filePath("manifest.txt");
+    uint32_t last = 0;
+    KillWriterRepeatedly(
+        WELCOME_HELPER,
+        [&] {
+            return QStringList{"manifest-forever", path, QString::number(last + 1)};
+        },
+        200,
+        [&] {
+            const PodManifest manifest = ReadPodManifest(path);
+            if (manifest.empty())
+                return; // killed before its first write
+            QCOMPARE(manifest.size(), size_t(502));
+            QCOMPARE(manifest.at("fixed"), std::string("1.0"));
+            const uint32_t now = std::stoul(manifest.at("counter"));
+            QVERIFY2(now >= last, qPrintable(QStringLiteral("%1 after %2").arg(now).arg(last)));
+            last = now;
+        });
+    QVERIFY(last > 0);
+}
 
 void tst_ContentDownload::removeTreeKeepsWhatLinksPointTo()
 {
