@@ -1,7 +1,7 @@
 // The membership account cache in the user's hive, and the sealing of the
 // texts in it that only their user may read back.
-#include "platform/debugoutput.h"
 #include "filesizelimit.h"
+#include "platform/debugoutput.h"
 #include "testroot.h"
 
 #include "platform/dataprotection.h"
