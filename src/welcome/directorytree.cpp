@@ -60,17 +60,31 @@ void RemoveDirectoryTree(const QString &folderPath)
     dir.rmdir(path);
 }
 
-bool CopyDirectoryTree(const QString &source, const QString &target)
+bool CopyDirectoryTree(const QString &source, const QString &target, const QString &listedSuffix)
 {
     bool complete = QDir().mkpath(target);
     const QDir from(source);
     const QDir to(target);
     // Only files and folders: reading a pipe or a device could block forever.
     const QDir::Filters copied = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
-    for (const QFileInfo &entry : from.entryInfoList(copied)) {
-        const QString copy = to.filePath(entry.fileName());
-        complete = (entry.isDir() ? CopyDirectoryTree(entry.filePath(), copy) : copyFile(entry.filePath(), copy))
-            && complete;
+    const QFileInfoList entries = from.entryInfoList(copied);
+    const auto listed = [&listedSuffix](const QFileInfo &entry) {
+        return !listedSuffix.isEmpty() && entry.isFile()
+            && entry.fileName().endsWith(listedSuffix, Qt::CaseInsensitive);
+    };
+    for (const QFileInfo &entry : entries) {
+        if (listed(entry))
+            QFile::remove(to.filePath(entry.fileName()));
+    }
+    for (const bool listedPass : {false, true}) {
+        for (const QFileInfo &entry : entries) {
+            if (listed(entry) != listedPass)
+                continue;
+            const QString copy = to.filePath(entry.fileName());
+            complete = (entry.isDir() ? CopyDirectoryTree(entry.filePath(), copy, listedSuffix)
+                                      : copyFile(entry.filePath(), copy))
+                && complete;
+        }
     }
     return complete;
 }

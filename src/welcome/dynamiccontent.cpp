@@ -26,8 +26,8 @@ QString PodsFolder(bool membershipOn)
 QString ListPodFiles(const QString &folder)
 {
     const QStringList names
-        = QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System,
-                                 QDir::Name | QDir::IgnoreCase);
+        = QDir(folder).entryList({QLatin1Char('*') + PodListedSuffix},
+                                 QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     QString entries;
     for (const QString &name : names)
         entries += element("file", name);

@@ -6,8 +6,12 @@
 // ending in '/'. Membership decides which of the two pod sets is used.
 QString PodsFolder(bool membershipOn);
 
-// "<file>name</file>" for every entry of folder matching "*.xml" (files and
-// folders alike), sorted by name ignoring case.
+// What names the pods of a folder: a pod is listed by its metadata file.
+inline constexpr QLatin1StringView PodListedSuffix(".xml");
+
+// "<file>name</file>" for every entry of folder whose name ends in
+// PodListedSuffix, ignoring case (files and folders alike), sorted by name
+// ignoring case.
 QString ListPodFiles(const QString &folder);
 
 // The document that tells the Welcome movie which pods exist, where they

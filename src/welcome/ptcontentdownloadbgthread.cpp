@@ -229,7 +229,8 @@ PtContentDownloadBgThread::ItemOutcome PtContentDownloadBgThread::updateItem(uin
         return ItemOutcome::Failed;
     }
     // Files only partly in place are not recorded: the next start tries again.
-    if (!CopyDirectoryTree(stagingDir, folder)) {
+    // Meanwhile the Welcome Screen lists no pod whose files are half replaced.
+    if (!CopyDirectoryTree(stagingDir, folder, PodListedSuffix)) {
         report(QStringLiteral("item %1 version %2 could not be put in %3").arg(text(name), text(version), folder));
         return ItemOutcome::Failed;
     }
