@@ -42,6 +42,12 @@ public:
     // Every line read so far.
     const QList<QByteArray> &lines() const { return m_lines; }
     bool waitForFinished(int ms) { return m_process.waitForFinished(ms); }
+    // Ends it at once with SIGKILL, as a crash would.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
 
 private:
     QProcess m_process;

@@ -1,5 +1,6 @@
 // The messaging thread across processes: starting targets, control pings
-// and a load of messages from two senders to a receiver that starts late.
+// and a load of messages from two senders to a receiver that starts late,
+// or that is killed in the middle of it and started again.
 #include "peerprocess.h"
 #include "testconnector.h"
 #include "testroot.h"
@@ -51,9 +52,15 @@ private Q_SLOTS:
     void allRunningAppsAreAskedInTurn();
     void forwardReceiversRegisterThemselvesOnly();
     void tenThousandMessagesFromTwoSenders();
+    void receiverKilledMidStreamGetsTheRestOnRestart();
 
 private:
     QString peerPath() const { return QCoreApplication::applicationDirPath() + QLatin1String("/confluo_peer"); }
+    // Makes the peer the target's application; started by a sender, it only idles.
+    void registerIdlingTarget(const QString &specifier);
+    // The message numbers the receiver got, by sender, until count in all or
+    // until nothing more comes.
+    static QHash<QByteArray, QList<int>> receivedBySender(PeerProcess &receiver, int count);
 
     TestRoot m_root;
     std::shared_ptr<ConfluoContext> m_own;
@@ -215,15 +222,31 @@ void tst_ConfluoThread::forwardReceiversRegisterThemselvesOnly()
     QVERIFY(m_own->data().incoming.isEmpty());
 }
 
+void tst_ConfluoThread::registerIdlingTarget(const QString &specifier)
+{
+    const CapsStore store(CapsStore::machineRoot());
+    QVERIFY(store.exists() || store.create());
+    QCOMPARE(store.setValue("/velmor/confluo/" + specifier + '/', QStringLiteral("ExecutablePath"), peerPath()),
+             CAPS_OK);
+}
+
+QHash<QByteArray, QList<int>> tst_ConfluoThread::receivedBySender(PeerProcess &receiver, int count)
+{
+    QHash<QByteArray, QList<int>> bySender;
+    for (int received = 0; received < count; ++received) {
+        const QByteArray line = receiver.waitForLine("GOT", 10000);
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() != 3)
+            break;
+        bySender[parts[1]].append(parts[2].toInt());
+    }
+    return bySender;
+}
+
 void tst_ConfluoThread::tenThousandMessagesFromTwoSenders()
 {
     constexpr int perSender = 5000;
-    // The senders find the receiver in the store; starting it only idles.
-    const CapsStore store(CapsStore::machineRoot());
-    QVERIFY(store.exists() || store.create());
-    QCOMPARE(
-        store.setValue(QStringLiteral("/velmor/confluo/loadrecv-1.0/"), QStringLiteral("ExecutablePath"), peerPath()),
-        CAPS_OK);
+    registerIdlingTarget(QStringLiteral("loadrecv-1.0"));
 
     const QStringList sending = {QStringLiteral("--send"), QStringLiteral("loadrecv-1.0"), QString::number(perSender)};
     PeerProcess first(QStringList{QStringLiteral("-specifier"), QStringLiteral("loadsend-1.0")} + sending);
@@ -236,24 +259,57 @@ void tst_ConfluoThread::tenThousandMessagesFromTwoSenders()
     QCOMPARE(first.waitForLine("SENT", 50000), QByteArray("SENT"));
     QCOMPARE(second.waitForLine("SENT", 50000), QByteArray("SENT"));
 
-    QHash<QByteArray, QList<int>> bySender;
-    int received = 0;
-    while (received < 2 * perSender) {
-        const QByteArray line = receiver.waitForLine("GOT", 10000);
-        if (line.isEmpty())
-            break;
-        const QList<QByteArray> parts = line.split(' ');
-        QCOMPARE(parts.size(), 3);
-        bySender[parts[1]].append(parts[2].toInt());
-        ++received;
-    }
-    QCOMPARE(received, 2 * perSender);
+    const QHash<QByteArray, QList<int>> bySender = receivedBySender(receiver, 2 * perSender);
     QList<int> expected(perSender);
     std::iota(expected.begin(), expected.end(), 1);
     QCOMPARE(bySender.value("loadsend-1.0"), expected);
     QCOMPARE(bySender.value("loadsend-2.0"), expected);
     // Nothing more: every message arrived exactly once.
     QVERIFY(receiver.waitForLine("GOT", 500).isEmpty());
+}
+
+// The receiver dies with SIGKILL while two senders stream 10,000 messages
+// to it, and is started again. What the dead receiver had already been
+// handed (its socket and its incoming queue) dies with it; every message
+// after that arrives at the new one, once and in order per sender.
+void tst_ConfluoThread::receiverKilledMidStreamGetsTheRestOnRestart()
+{
+    constexpr int perSender = 5000;
+    registerIdlingTarget(QStringLiteral("killrecv-1.0"));
+    const QStringList receiving = {QStringLiteral("-specifier"), QStringLiteral("killrecv-1.0")};
+    auto firstReceiver = std::make_unique<PeerProcess>(receiving);
+    QCOMPARE(firstReceiver->waitForLine("OWN"), QByteArray("OWN killrecv-1.0"));
+
+    const QStringList sending = {QStringLiteral("--send"), QStringLiteral("killrecv-1.0"), QString::number(perSender)};
+    PeerProcess first(QStringList{QStringLiteral("-specifier"), QStringLiteral("killsend-1.0")} + sending);
+    PeerProcess second(QStringList{QStringLiteral("-specifier"), QStringLiteral("killsend-2.0")} + sending);
+    const QHash<QByteArray, QList<int>> before = receivedBySender(*firstReceiver, 2000);
+    firstReceiver->kill();
+    // Whatever it printed before it died counts as received.
+    const QHash<QByteArray, QList<int>> lastWords = receivedBySender(*firstReceiver, 2 * perSender);
+
+    PeerProcess secondReceiver(receiving);
+    QCOMPARE(secondReceiver.waitForLine("OWN"), QByteArray("OWN killrecv-1.0"));
+    QCOMPARE(first.waitForLine("SENT", 50000), QByteArray("SENT"));
+    QCOMPARE(second.waitForLine("SENT", 50000), QByteArray("SENT"));
+    const QHash<QByteArray, QList<int>> after = receivedBySender(secondReceiver, 2 * perSender);
+
+    for (const char *sender : {"killsend-1.0", "killsend-2.0"}) {
+        const QList<int> early = before.value(sender) + lastWords.value(sender);
+        const QList<int> late = after.value(sender);
+        QVERIFY2(!late.isEmpty(), sender);
+        // The dead receiver got the first ones in order, the new one every
+        // later one in order, up to the last: nothing twice, no gaps.
+        for (qsizetype i = 0; i < early.size(); ++i)
+            QCOMPARE(early[i], int(i + 1));
+        QVERIFY2(early.isEmpty() || late.first() > early.last(), sender);
+        for (qsizetype i = 1; i < late.size(); ++i)
+            QCOMPARE(late[i], late[i - 1] + 1);
+        QCOMPARE(late.last(), perSender);
+        qInfo("%s: %lld before the kill, %d lost with the receiver, %lld after", sender, qlonglong(early.size()),
+              late.first() - int(early.size()) - 1, qlonglong(late.size()));
+    }
+    QVERIFY(secondReceiver.waitForLine("GOT", 500).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_ConfluoThread)
