@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, then the parsers and the
 # transport of the messaging library and the membership bridge once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the messaging
-# thread and the membership library's loading under ThreadSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the messaging
+# thread and the membership library's loading under ThreadSanitizer, and
+# every fuzz target for a short while after its regression inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh build
@@ -42,3 +43,10 @@ cmake --build build-tsan --target tst_confluosend tst_confluothread tst_confluos
 # understood it has a second try; a race report ends a try like any failure.
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$tsan_suppressions" \
     ctest --output-on-failure --timeout 300 --repeat until-pass:2 -R 'tst_confluothread$')
+
+# The fuzz targets (a clang build of their own): the inputs of fixed findings
+# first, then twenty seconds of fuzzing each.
+bash scripts/install-packages.sh clang libclang-rt-14-dev
+cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+cmake --build build-fuzz
+fuzz/run.sh build-fuzz 20s
