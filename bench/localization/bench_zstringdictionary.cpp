@@ -97,13 +97,15 @@ void bench_ZStringDictionary::lookupDictionary()
 {
     ZStringDictionary dictionary;
     readDictionary(dictionary, m_file);
-    qsizetype found = 0;
+    qsizetype length = 0;
     QBENCHMARK
     {
-        for (int i = 0; i < LookupCount; ++i)
-            found += dictionary.find(m_probes.at(i & 4095)).has_value();
+        for (int i = 0; i < LookupCount; ++i) {
+            if (const std::optional<QStringView> value = dictionary.find(m_probes.at(i & 4095)))
+                length += value->size();
+        }
     }
-    QVERIFY(found > 0);
+    QVERIFY(length > 0);
 }
 
 void bench_ZStringDictionary::lookupPlainHash()
@@ -111,13 +113,17 @@ void bench_ZStringDictionary::lookupPlainHash()
     QHash<QByteArray, QString> hash;
     for (const auto &[key, value] : m_entries)
         hash.insert(key, value);
-    qsizetype found = 0;
+    qsizetype length = 0;
+    // The same work as the dictionary's: find the text and look at it.
     QBENCHMARK
     {
-        for (int i = 0; i < LookupCount; ++i)
-            found += hash.contains(m_probes.at(i & 4095));
+        for (int i = 0; i < LookupCount; ++i) {
+            const auto found = hash.constFind(m_probes.at(i & 4095));
+            if (found != hash.cend())
+                length += found->size();
+        }
     }
-    QVERIFY(found > 0);
+    QVERIFY(length > 0);
 }
 
 void bench_ZStringDictionary::lookupZStringProcessWide()

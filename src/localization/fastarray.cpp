@@ -14,10 +14,13 @@ void FastArray::appendSegment(FastArraySegment segment, const QList<BucketRecord
                 remove(segment.key(i));
         }
     }
-    for (const BucketRecord &record : buckets) {
-        QList<uint32_t> &bucket = m_buckets[record.bucket];
-        for (uint32_t local : record.localIndices)
-            bucket.append(segment.baseIndex + local);
+    if (segment.hasKeys) {
+        for (const BucketRecord &record : buckets) {
+            for (uint32_t local : record.localIndices) {
+                if (local < segment.entryCount && segment.isLive(local))
+                    m_index.insert(KeyIndex::hashOf(segment.key(local)), segment.baseIndex + local);
+            }
+        }
     }
     m_total = segment.baseIndex + segment.entryCount;
     m_live += segment.liveCount;
@@ -46,15 +49,29 @@ FastArraySegment *FastArray::segmentOf(uint32_t index, uint32_t *local)
     return const_cast<FastArraySegment *>(std::as_const(*this).segmentOf(index, local));
 }
 
+std::optional<uint32_t> FastArray::findEntry(QByteArrayView key, const FastArraySegment **segment,
+                                             uint32_t *local) const
+{
+    return m_index.find(KeyIndex::hashOf(key), [&](uint32_t index) {
+        *segment = segmentOf(index, local);
+        return *segment && (*segment)->isLive(*local) && (*segment)->key(*local) == key;
+    });
+}
+
 std::optional<uint32_t> FastArray::find(QByteArrayView key) const
 {
-    for (uint32_t index : m_buckets[DictionaryHash(key)]) {
-        uint32_t local = 0;
-        const FastArraySegment *segment = segmentOf(index, &local);
-        if (segment && segment->hasKeys && segment->isLive(local) && segment->key(local) == key)
-            return index;
-    }
-    return std::nullopt;
+    const FastArraySegment *segment = nullptr;
+    uint32_t local = 0;
+    return findEntry(key, &segment, &local);
+}
+
+std::optional<QStringView> FastArray::findValue(QByteArrayView key) const
+{
+    const FastArraySegment *segment = nullptr;
+    uint32_t local = 0;
+    if (!findEntry(key, &segment, &local))
+        return std::nullopt;
+    return segment->value(local);
 }
 
 bool FastArray::isLive(uint32_t index) const
@@ -100,7 +117,7 @@ bool FastArray::set(QByteArrayView key, QStringView value)
     FastArraySegment &segment = m_segments[*m_runTimeSegment];
     if (!segment.append(key, value))
         return false;
-    m_buckets[DictionaryHash(key)].append(m_total);
+    m_index.insert(KeyIndex::hashOf(key), m_total);
     ++m_total;
     ++m_live;
     return true;
@@ -127,8 +144,7 @@ bool FastArray::removeAt(uint32_t index)
 void FastArray::clear()
 {
     m_segments.clear();
-    for (QList<uint32_t> &bucket : m_buckets)
-        bucket.clear();
+    m_index.clear();
     m_total = 0;
     m_live = 0;
     m_runTimeSegment.reset();

@@ -2,8 +2,8 @@
 
 #include "localization/dictionaryhash.h"
 #include "localization/fastarraysegment.h"
+#include "localization/keyindex.h"
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -13,6 +13,8 @@ namespace tekvane_private {
 // The store of version 2 dictionaries: an ordered list of segments with
 // consecutive global indices, and one hash index over all of them. Entries
 // added at run time go into segments of their own, at most 100 entries each.
+// Files keep their own bucket of each key; the index in memory uses a full
+// hash of the key instead, as the files' hash samples only a few bytes.
 class FastArray
 {
 public:
@@ -31,11 +33,14 @@ public:
     qsizetype segmentCount() const { return qsizetype(m_segments.size()); }
 
     // Appends a segment (its baseIndex already decided) with its bucket
-    // records; a segment without live entries is dropped. Live entries whose
-    // keys the store already holds replace the older entries.
+    // records, which name the entries the segment indexes; a segment without
+    // live entries is dropped. Live entries whose keys the store already
+    // holds replace the older entries.
     void appendSegment(FastArraySegment segment, const QList<BucketRecord> &buckets);
 
     std::optional<uint32_t> find(QByteArrayView key) const;
+    // The value of the live entry with this key, found in one walk.
+    std::optional<QStringView> findValue(QByteArrayView key) const;
     bool isLive(uint32_t index) const;
     QByteArrayView keyAt(uint32_t index) const;
     QStringView valueAt(uint32_t index) const;
@@ -52,11 +57,13 @@ public:
     void forEachLive(const std::function<void(uint32_t index)> &visit) const;
 
 private:
+    // The live entry with this key: its global index, segment and local index.
+    std::optional<uint32_t> findEntry(QByteArrayView key, const FastArraySegment **segment, uint32_t *local) const;
     const FastArraySegment *segmentOf(uint32_t index, uint32_t *local) const;
     FastArraySegment *segmentOf(uint32_t index, uint32_t *local);
 
     std::vector<FastArraySegment> m_segments;
-    std::array<QList<uint32_t>, DictionaryBucketCount> m_buckets;
+    KeyIndex m_index;
     uint32_t m_total = 0;
     qsizetype m_live = 0;
     std::optional<size_t> m_runTimeSegment;

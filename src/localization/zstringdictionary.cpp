@@ -125,8 +125,7 @@ std::optional<QStringView> ZStringDictionary::find(QByteArrayView key) const
         const DictionaryEntry *entry = d->chains.find(key);
         return entry ? std::optional<QStringView>(entry->value) : std::nullopt;
     }
-    const std::optional<uint32_t> index = d->fastArray.find(key);
-    return index ? std::optional<QStringView>(d->fastArray.valueAt(*index)) : std::nullopt;
+    return d->fastArray.findValue(key);
 }
 
 uint32_t ZStringDictionary::entryTotal() const
