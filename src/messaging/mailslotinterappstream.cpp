@@ -23,7 +23,7 @@ BaseInterAppStream::WriteResult MailslotInterAppStream::write(const SoString &ta
     using Platform::Mailslot;
     const ObjectLock lock(*this);
     QString error;
-    const Mailslot::Error result = Mailslot::write(mailslotName(targetSpecifier), text, &error);
+    const Mailslot::Error result = m_sender.write(mailslotName(targetSpecifier), text, &error);
     setLastError(error);
     switch (result) {
     case Mailslot::Error::None:

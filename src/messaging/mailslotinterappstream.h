@@ -33,6 +33,7 @@ public:
 
 private:
     Platform::Mailslot m_mailslot;
+    Platform::MailslotSender m_sender;
     qint64 m_lastSender = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace Platform {
@@ -59,6 +60,7 @@ public:
 
     // Writes one message to the mailslot of that name. Never waits: when
     // the owner's queue has no room, the write fails with Full at once.
+    // A MailslotSender does the same for a stream of messages.
     static Error write(const QByteArray &name, const QByteArray &message, QString *errorString = nullptr);
 
     // True when the process holds the mailslot of that name open and no
@@ -77,6 +79,30 @@ private:
     QString m_path;
     Error m_error = Error::None;
     QString m_errorString;
+};
+
+// Writes to mailslots like Mailslot::write, through sockets kept connected
+// between writes, so that a stream of messages to one mailslot finds it
+// once instead of for every message. A connection whose owner has gone is
+// made anew at the next write, as the name may have a new owner by then.
+// Not thread-safe: one sender per stream, used under the stream's lock.
+class MailslotSender
+{
+public:
+    MailslotSender() = default;
+    ~MailslotSender();
+    MailslotSender(const MailslotSender &) = delete;
+    MailslotSender &operator=(const MailslotSender &) = delete;
+
+    Mailslot::Error write(const QByteArray &name, const QByteArray &message, QString *errorString = nullptr);
+    // Closes every kept connection.
+    void clear();
+
+private:
+    // At most this many targets keep a connection; more start over.
+    static constexpr qsizetype maxConnections = 32;
+
+    QHash<QByteArray, int> m_connections; // socket by mailslot name
 };
 
 } // namespace Platform

@@ -448,46 +448,126 @@ bool Mailslot::isOwnedBy(const QByteArray &name, qint64 process)
     return owned;
 }
 
-Mailslot::Error Mailslot::write(const QByteArray &name, const QByteArray &message, QString *errorString)
+namespace {
+
+struct WriteOutcome
 {
-    const auto report = [errorString](Error error, const QString &text) {
-        if (errorString)
-            *errorString = text.isEmpty() ? errorText(error) : text;
-        return error;
-    };
-    if (message.size() > maxMessageSize)
-        return report(
-            Error::TooLarge,
-            QStringLiteral("the message of %1 bytes is larger than %2 bytes").arg(message.size()).arg(maxMessageSize));
-    const QString path = socketPath(name);
-    if (path.isEmpty())
-        return report(name.isEmpty() ? Error::NotFound : Error::NoRuntimeFolder, QString());
+    Mailslot::Error error = Mailslot::Error::None;
+    QString text; // empty for the error's own text
+};
+
+// A socket connected to the mailslot of that name, or why there is none.
+int connectTo(const QByteArray &name, WriteOutcome *outcome)
+{
+    const QString path = Mailslot::socketPath(name);
+    if (path.isEmpty()) {
+        *outcome = {name.isEmpty() ? Mailslot::Error::NotFound : Mailslot::Error::NoRuntimeFolder, {}};
+        return -1;
+    }
     const SocketAddress address(path);
-    const Descriptor fd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    if (fd.get() < 0 || !address.isValid())
-        return report(Error::SystemError, systemError("socket"));
+    Descriptor fd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0 || !address.isValid()) {
+        *outcome = {Mailslot::Error::SystemError, systemError("socket")};
+        return -1;
+    }
     ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDBUF, &sendBufferSize, sizeof(sendBufferSize));
     if (::connect(fd.get(), address.get(), address.length()) != 0) {
-        if (errno == ENOENT || errno == ECONNREFUSED)
-            return report(Error::NotFound, QString());
-        return report(Error::SystemError, systemError("connect"));
+        *outcome = errno == ENOENT || errno == ECONNREFUSED
+            ? WriteOutcome{Mailslot::Error::NotFound, {}}
+            : WriteOutcome{Mailslot::Error::SystemError, systemError("connect")};
+        return -1;
     }
+    return fd.release();
+}
+
+// Sends the message on a connected socket: inside the datagram when it
+// fits, else in a memory file.
+WriteOutcome sendOn(int fd, const QByteArray &message)
+{
     int result = EMSGSIZE;
     if (message.size() <= MailslotFraming::inlineLimit)
-        result = sendDatagram(fd.get(), message.constData(), message.size(), -1);
+        result = sendDatagram(fd, message.constData(), message.size(), -1);
     if (result == EMSGSIZE)
-        result = sendAttached(fd.get(), message);
+        result = sendAttached(fd, message);
     switch (result) {
     case 0:
-        return report(Error::None, QString());
+        return {};
     case EAGAIN:
-        return report(Error::Full, QString());
+        return {Mailslot::Error::Full, {}};
     case ECONNREFUSED:
-        return report(Error::NotFound, QString());
+        return {Mailslot::Error::NotFound, {}};
     default:
         errno = result;
-        return report(Error::SystemError, systemError("send"));
+        return {Mailslot::Error::SystemError, systemError("send")};
     }
+}
+
+Mailslot::Error report(const WriteOutcome &outcome, QString *errorString)
+{
+    if (errorString)
+        *errorString = outcome.text.isEmpty() ? errorText(outcome.error) : outcome.text;
+    return outcome.error;
+}
+
+WriteOutcome tooLarge(const QByteArray &message)
+{
+    return {Mailslot::Error::TooLarge,
+            QStringLiteral("the message of %1 bytes is larger than %2 bytes")
+                .arg(message.size())
+                .arg(Mailslot::maxMessageSize)};
+}
+
+} // namespace
+
+Mailslot::Error Mailslot::write(const QByteArray &name, const QByteArray &message, QString *errorString)
+{
+    if (message.size() > maxMessageSize)
+        return report(tooLarge(message), errorString);
+    WriteOutcome outcome;
+    const Descriptor fd(connectTo(name, &outcome));
+    if (fd.get() >= 0)
+        outcome = sendOn(fd.get(), message);
+    return report(outcome, errorString);
+}
+
+MailslotSender::~MailslotSender()
+{
+    clear();
+}
+
+void MailslotSender::clear()
+{
+    for (const int fd : std::as_const(m_connections))
+        ::close(fd);
+    m_connections.clear();
+}
+
+Mailslot::Error MailslotSender::write(const QByteArray &name, const QByteArray &message, QString *errorString)
+{
+    if (message.size() > Mailslot::maxMessageSize)
+        return report(tooLarge(message), errorString);
+    // A kept connection first; when its owner has gone, the name may have a
+    // new owner by now, so it is looked up again once.
+    if (const auto kept = m_connections.constFind(name); kept != m_connections.cend()) {
+        const WriteOutcome outcome = sendOn(*kept, message);
+        if (outcome.error != Mailslot::Error::NotFound)
+            return report(outcome, errorString);
+        ::close(*kept);
+        m_connections.remove(name);
+    }
+    WriteOutcome outcome;
+    const int fd = connectTo(name, &outcome);
+    if (fd < 0)
+        return report(outcome, errorString);
+    outcome = sendOn(fd, message);
+    if (outcome.error == Mailslot::Error::NotFound) {
+        ::close(fd);
+        return report(outcome, errorString);
+    }
+    if (m_connections.size() >= maxConnections)
+        clear();
+    m_connections.insert(name, fd);
+    return report(outcome, errorString);
 }
 
 } // namespace Platform
