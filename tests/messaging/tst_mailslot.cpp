@@ -254,6 +254,28 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(Mailslot::socketPath(ScObjects::BaseInterAppStream::userPrefix() + "closing-1.0")));
     }
 
+    // A sender keeps its connection between writes; once the owner has
+    // gone, a write says so, and the next owner of the name gets the next.
+    void keptConnectionFollowsTheNameToItsNextOwner()
+    {
+        Platform::MailslotSender sender;
+        auto owner = std::make_unique<Mailslot>();
+        QVERIFY(owner->create("kept"));
+        QByteArray message;
+        for (const char *text : {"one", "two"}) {
+            QCOMPARE(sender.write("KEPT", text), Mailslot::Error::None);
+            QVERIFY(owner->read(&message));
+            QCOMPARE(message, QByteArray(text));
+        }
+        owner.reset();
+        QCOMPARE(sender.write("kept", "lost"), Mailslot::Error::NotFound);
+        Mailslot next;
+        QVERIFY(next.create("kept"));
+        QCOMPARE(sender.write("KEPT", "three"), Mailslot::Error::None);
+        QVERIFY(next.read(&message));
+        QCOMPARE(message, QByteArray("three"));
+    }
+
     void anySpecifierUpToTheLimitWorks()
     {
         const QByteArray specifier = "app-" + QByteArray(251, 'v');
