@@ -1,11 +1,16 @@
 // Messages per second and the round trip of one message between two
 // processes, through the mailslot transport (wire text written and read,
-// one mailslot opened per send) and, for comparison, through a bare Unix
-// datagram socket that moves the same bytes and does nothing else.
+// the target's mailslot kept connected as a stream keeps it) and, for
+// comparison, through a bare Unix datagram socket that moves the same bytes
+// and does nothing else. The two sides take turns, round after round, so
+// that whatever else the machine does falls on both; the whole comparison
+// runs twice, with every process pinned to one core and unpinned.
 //
-//   bench_mailslot_transport [ROUND_TRIPS [MESSAGES]]
+//   bench_mailslot_transport [ROUNDS [ROUND_TRIPS [MESSAGES]]]
 //
-// The program starts a copy of itself as the echoing peer. Everything runs
+// ROUNDS (default 5) rounds per side, each of ROUND_TRIPS round trips
+// (default 1000) and MESSAGES messages one way (default 20000), all 1 KiB.
+// The program starts copies of itself as the echoing peers. Everything runs
 // in a private temporary DRAVIA_ROOT.
 
 #include "messaging/interappstream.h"
@@ -23,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -37,10 +43,13 @@ const QByteArray peerSpecifier = "benchpeer-1.0";
 const QByteArray driverSpecifier = "benchdriver-1.0";
 constexpr int peerLifetimeMs = 120000;
 
+constexpr qsizetype messageSize = 1024;
+
+// One side's figures over all its rounds.
 struct Result
 {
-    double medianRoundTripUs = 0;
-    double messagesPerSecond = 0;
+    QList<qint64> roundTripNs;       // every round trip
+    QList<double> messagesPerSecond; // one figure per round
 };
 
 SoString wireText(const QByteArray &target, const QByteArray &sender, const QByteArray &body)
@@ -60,10 +69,22 @@ bool waitReadable(int fd, int ms)
     return ::poll(&waiting, 1, ms) > 0;
 }
 
-double median(QList<qint64> values)
+template<typename T> double percentile(QList<T> values, double fraction)
 {
     std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : double(values.at(values.size() / 2));
+    return values.isEmpty() ? 0 : double(values.at(qMin(values.size() - 1, qsizetype(values.size() * fraction))));
+}
+
+// Runs the process on the first core only, when asked: both sides then
+// share it, as programs on a busy machine do.
+void pinIf(bool pinned)
+{
+    if (!pinned)
+        return;
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    CPU_SET(0, &first);
+    ::sched_setaffinity(0, sizeof(first), &first);
 }
 
 // ---- the transport
@@ -77,6 +98,7 @@ template<typename Handle> void drain(InterAppStream &stream, Handle handle)
     }
 }
 
+// Echoes pings; answers "done" after every count bulk messages; ends on "quit".
 int transportPeer(int messages)
 {
     const auto stream = InterAppStream::openOwnStream(peerSpecifier);
@@ -89,51 +111,50 @@ int transportPeer(int messages)
     while (!deadline.hasExpired()) {
         if (!waitReadable(stream->descriptor(), 100))
             continue;
-        bool done = false;
+        bool quit = false;
         drain(*stream, [&](const Message &message) {
             if (message.body.startsWith("ping")) {
                 stream->send(message.sender, wireText(message.sender, peerSpecifier, message.body));
+            } else if (message.body == "quit") {
+                quit = true;
             } else if (++counted == messages) {
+                counted = 0;
                 stream->send(message.sender, wireText(message.sender, peerSpecifier, "done"));
-                done = true;
             }
         });
-        if (done)
+        if (quit)
             return 0;
     }
     return 1;
 }
 
-Result measureTransport(int roundTrips, int messages, const QByteArray &body)
+bool transportRound(InterAppStream &stream, int roundTrips, int messages, const QByteArray &body, Result *result)
 {
-    Result result;
-    const auto stream = InterAppStream::openOwnStream(driverSpecifier);
-    QList<qint64> times;
     for (int i = 0; i < roundTrips; ++i) {
         QElapsedTimer timer;
         timer.start();
-        stream->send(peerSpecifier, wireText(peerSpecifier, driverSpecifier, "ping" + body));
+        stream.send(peerSpecifier, wireText(peerSpecifier, driverSpecifier, "ping" + body));
         bool answered = false;
-        while (!answered && waitReadable(stream->descriptor(), 5000))
-            drain(*stream, [&](const Message &) { answered = true; });
+        while (!answered && waitReadable(stream.descriptor(), 5000))
+            drain(stream, [&](const Message &) { answered = true; });
         if (!answered)
-            return result;
-        times.append(timer.nsecsElapsed());
+            return false;
+        result->roundTripNs.append(timer.nsecsElapsed());
     }
-    result.medianRoundTripUs = median(times) / 1000.0;
 
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < messages; ++i) {
-        if (!stream->send(peerSpecifier, wireText(peerSpecifier, driverSpecifier, "bulk" + body)))
-            --i; // the peer's queue was full for a whole second; try again
+        // Each message is written as the messaging thread writes it.
+        if (!stream.send(peerSpecifier, wireText(peerSpecifier, driverSpecifier, "bulk" + body)))
+            --i; // the peer's queue is full; again
     }
     bool done = false;
-    while (!done && waitReadable(stream->descriptor(), 10000))
-        drain(*stream, [&](const Message &message) { done = message.body == "done"; });
+    while (!done && waitReadable(stream.descriptor(), 10000))
+        drain(stream, [&](const Message &message) { done = message.body == "done"; });
     if (done)
-        result.messagesPerSecond = messages / (double(timer.nsecsElapsed()) / 1e9);
-    return result;
+        result->messagesPerSecond.append(messages / (double(timer.nsecsElapsed()) / 1e9));
+    return done;
 }
 
 // ---- the bare socket
@@ -162,6 +183,7 @@ QString socketPath(const char *name)
     return Platform::MachinePaths::runtimeFolder() + QLatin1Char('/') + QLatin1String(name);
 }
 
+// Echoes pings; answers "done" after every count bulk messages; ends on "quit".
 int socketPeer(int messages)
 {
     const int fd = boundSocket(socketPath("bare-peer"));
@@ -181,55 +203,125 @@ int socketPeer(int messages)
             continue;
         if (std::memcmp(buffer.constData(), "ping", 4) == 0) {
             ::sendto(fd, buffer.constData(), size_t(n), 0, reinterpret_cast<const sockaddr *>(&from), fromLength);
-        } else if (++counted == messages) {
-            ::sendto(fd, "done", 4, 0, reinterpret_cast<const sockaddr *>(&from), fromLength);
+        } else if (std::memcmp(buffer.constData(), "quit", 4) == 0) {
             return 0;
+        } else if (++counted == messages) {
+            counted = 0;
+            ::sendto(fd, "done", 4, 0, reinterpret_cast<const sockaddr *>(&from), fromLength);
         }
     }
     return 1;
 }
 
-Result measureSocket(int roundTrips, int messages, qsizetype size)
+class BareDriver
 {
-    Result result;
-    const int fd = boundSocket(socketPath("bare-driver"));
-    const sockaddr_un peer = addressOf(socketPath("bare-peer"));
-    const auto to = reinterpret_cast<const sockaddr *>(&peer);
-    QByteArray ping = "ping" + QByteArray(size - 4, 'x');
-    QByteArray bulk = "bulk" + QByteArray(size - 4, 'x');
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    QList<qint64> times;
-    for (int i = 0; i < roundTrips; ++i) {
+public:
+    BareDriver()
+        : m_fd(boundSocket(socketPath("bare-driver")))
+        , m_peer(addressOf(socketPath("bare-peer")))
+    { }
+    ~BareDriver() { ::close(m_fd); }
+
+    void send(const QByteArray &bytes)
+    {
+        // Blocks while the peer's queue is full.
+        ::sendto(m_fd, bytes.constData(), size_t(bytes.size()), 0, reinterpret_cast<const sockaddr *>(&m_peer),
+                 sizeof(m_peer));
+    }
+
+    bool round(int roundTrips, int messages, Result *result)
+    {
+        const QByteArray ping = "ping" + QByteArray(messageSize - 4, 'x');
+        const QByteArray bulk = "bulk" + QByteArray(messageSize - 4, 'x');
+        for (int i = 0; i < roundTrips; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            send(ping);
+            if (!waitReadable(m_fd, 5000))
+                return false;
+            ::recv(m_fd, m_buffer.data(), size_t(m_buffer.size()), 0);
+            result->roundTripNs.append(timer.nsecsElapsed());
+        }
         QElapsedTimer timer;
         timer.start();
-        ::sendto(fd, ping.constData(), size_t(ping.size()), 0, to, sizeof(peer));
-        if (!waitReadable(fd, 5000))
-            return result;
-        ::recv(fd, buffer.data(), size_t(buffer.size()), 0);
-        times.append(timer.nsecsElapsed());
+        for (int i = 0; i < messages; ++i)
+            send(bulk);
+        if (!waitReadable(m_fd, 10000) || ::recv(m_fd, m_buffer.data(), size_t(m_buffer.size()), 0) != 4)
+            return false;
+        result->messagesPerSecond.append(messages / (double(timer.nsecsElapsed()) / 1e9));
+        return true;
     }
-    result.medianRoundTripUs = median(times) / 1000.0;
 
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < messages; ++i)
-        ::sendto(fd, bulk.constData(), size_t(bulk.size()), 0, to,
-                 sizeof(peer)); // blocks while the peer's queue is full
-    if (waitReadable(fd, 10000) && ::recv(fd, buffer.data(), size_t(buffer.size()), 0) == 4)
-        result.messagesPerSecond = messages / (double(timer.nsecsElapsed()) / 1e9);
-    ::close(fd);
-    return result;
-}
+private:
+    int m_fd;
+    sockaddr_un m_peer;
+    QByteArray m_buffer = QByteArray(1 << 16, Qt::Uninitialized);
+};
 
 // ---- the driver
 
-bool startPeer(QProcess &peer, const QString &mode, int messages)
+bool startPeer(QProcess &peer, const QString &mode, int messages, bool pinned)
 {
     peer.setProgram(QCoreApplication::applicationFilePath());
-    peer.setArguments({mode, QString::number(messages)});
+    peer.setArguments({mode, QString::number(messages), pinned ? QStringLiteral("pinned") : QStringLiteral("free")});
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start();
     return peer.waitForReadyRead(10000) && peer.readLine().trimmed() == "READY";
+}
+
+// The body that makes a message of messageSize bytes on the wire.
+QByteArray bodyOfWireSize()
+{
+    QByteArray body = " new_file('full'); open(['/home/user/Pictures/IMG_0001.jpg']);";
+    const qsizetype overhead = wireText(peerSpecifier, driverSpecifier, "ping" + body).size() - body.size();
+    body.append(QByteArray(messageSize - overhead - body.size(), ' '));
+    return body;
+}
+
+bool compare(bool pinned, int rounds, int roundTrips, int messages)
+{
+    pinIf(pinned);
+    QProcess transportProcess;
+    QProcess socketProcess;
+    if (!startPeer(transportProcess, QStringLiteral("--transport-peer"), messages, pinned)
+        || !startPeer(socketProcess, QStringLiteral("--socket-peer"), messages, pinned))
+        return false;
+    const QByteArray body = bodyOfWireSize();
+    const auto stream = InterAppStream::openOwnStream(driverSpecifier);
+    BareDriver bare;
+    Result ours;
+    Result baseline;
+    bool complete = stream != nullptr;
+    for (int round = 0; complete && round < rounds; ++round) {
+        complete
+            = transportRound(*stream, roundTrips, messages, body, &ours) && bare.round(roundTrips, messages, &baseline);
+    }
+    stream->send(peerSpecifier, wireText(peerSpecifier, driverSpecifier, "quit"));
+    bare.send("quit");
+    transportProcess.waitForFinished(10000);
+    socketProcess.waitForFinished(10000);
+    if (!complete)
+        return false;
+
+    const auto minMax = [](const QList<double> &values) {
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        return QStringLiteral("%1-%2").arg(*low, 0, 'f', 0).arg(*high, 0, 'f', 0).toStdString();
+    };
+    std::printf("\n%s: %lld-byte messages, %d rounds per side, taking turns\n",
+                pinned ? "pinned, both processes on one core" : "unpinned", qlonglong(messageSize), rounds);
+    std::printf("%-26s %12s %12s %18s\n", "", "transport", "bare socket", "transport / bare");
+    for (const double fraction : {0.5, 0.99}) {
+        const double oursUs = percentile(ours.roundTripNs, fraction) / 1000.0;
+        const double bareUs = percentile(baseline.roundTripNs, fraction) / 1000.0;
+        std::printf("round trip p%-2.0f (us)       %12.1f %12.1f %17.2fx\n", fraction * 100, oursUs, bareUs,
+                    oursUs / bareUs);
+    }
+    const double oursRate = percentile(ours.messagesPerSecond, 0.5);
+    const double bareRate = percentile(baseline.messagesPerSecond, 0.5);
+    std::printf("%-26s %12.0f %12.0f %17.2fx\n", "messages/s, median", oursRate, bareRate, oursRate / bareRate);
+    std::printf("%-26s %12s %12s\n", "messages/s, min-max", minMax(ours.messagesPerSecond).c_str(),
+                minMax(baseline.messagesPerSecond).c_str());
+    return true;
 }
 
 } // namespace
@@ -238,37 +330,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args.at(1) == QLatin1String("--transport-peer"))
+    if (args.size() == 4 && args.at(1) == QLatin1String("--transport-peer")) {
+        pinIf(args.at(3) == QLatin1String("pinned"));
         return transportPeer(args.at(2).toInt());
-    if (args.size() == 3 && args.at(1) == QLatin1String("--socket-peer"))
+    }
+    if (args.size() == 4 && args.at(1) == QLatin1String("--socket-peer")) {
+        pinIf(args.at(3) == QLatin1String("pinned"));
         return socketPeer(args.at(2).toInt());
+    }
 
-    const int roundTrips = args.size() > 1 ? args.at(1).toInt() : 2000;
-    const int messages = args.size() > 2 ? args.at(2).toInt() : 20000;
+    const int rounds = args.size() > 1 ? args.at(1).toInt() : 5;
+    const int roundTrips = args.size() > 2 ? args.at(2).toInt() : 1000;
+    const int messages = args.size() > 3 ? args.at(3).toInt() : 20000;
     QTemporaryDir root;
     qputenv("DRAVIA_ROOT", root.path().toUtf8());
-
-    // A body that makes a typical script message.
-    const QByteArray body = " new_file('full'); open(['/home/user/Pictures/IMG_0001.jpg']);";
-    const qsizetype size = wireText(peerSpecifier, driverSpecifier, "ping" + body).size();
-
-    QProcess transportProcess;
-    if (!startPeer(transportProcess, QStringLiteral("--transport-peer"), messages))
-        return 1;
-    const Result transport = measureTransport(roundTrips, messages, body);
-    transportProcess.waitForFinished(10000);
-
-    QProcess socketProcess;
-    if (!startPeer(socketProcess, QStringLiteral("--socket-peer"), messages))
-        return 1;
-    const Result bare = measureSocket(roundTrips, messages, size);
-    socketProcess.waitForFinished(10000);
-
-    std::printf("%lld-byte messages, %d round trips, %d messages one way\n", qlonglong(size), roundTrips, messages);
-    std::printf("%-28s %14s %14s %8s\n", "", "transport", "bare socket", "ratio");
-    std::printf("%-28s %14.1f %14.1f %7.2fx\n", "round trip, median (us)", transport.medianRoundTripUs,
-                bare.medianRoundTripUs, transport.medianRoundTripUs / bare.medianRoundTripUs);
-    std::printf("%-28s %14.0f %14.0f %7.2fx\n", "messages per second", transport.messagesPerSecond,
-                bare.messagesPerSecond, bare.messagesPerSecond / transport.messagesPerSecond);
-    return transport.messagesPerSecond > 0 && bare.messagesPerSecond > 0 ? 0 : 1;
+    // Unpinned first: pinning the driver cannot be undone for its children.
+    return compare(false, rounds, roundTrips, messages) && compare(true, rounds, roundTrips, messages) ? 0 : 1;
 }
