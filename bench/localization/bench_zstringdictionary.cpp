@@ -3,9 +3,13 @@
 #include "localization/zstringlookup.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -34,6 +38,34 @@ void readDictionary(ZStringDictionary &dictionary, const QByteArray &bytes)
     dictionary.read(tekvane::basic_irstream<char>(bytes.constData(), bytes.size()));
 }
 
+constexpr int Rounds = 11;
+
+// Times ours and the baseline in turns, round after round, so that whatever
+// else the machine does falls on both, and prints the median and the range
+// of each with the ratio of the medians.
+void takeTurns(const char *work, const std::function<void()> &ours, const std::function<void()> &baseline)
+{
+    std::vector<double> oursMs;
+    std::vector<double> baselineMs;
+    for (int round = 0; round < Rounds; ++round) {
+        for (const auto &[run, times] : {std::pair{&ours, &oursMs}, std::pair{&baseline, &baselineMs}}) {
+            QElapsedTimer timer;
+            timer.start();
+            (*run)();
+            times->push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    for (std::vector<double> *times : {&oursMs, &baselineMs})
+        std::sort(times->begin(), times->end());
+    const auto median = [](const std::vector<double> &times) { return times[times.size() / 2]; };
+    std::printf("%s, %d rounds each, taking turns:\n"
+                "  dictionary %8.2f ms median (%.2f-%.2f)\n"
+                "  QHash      %8.2f ms median (%.2f-%.2f)\n"
+                "  dictionary / QHash: %.2fx\n",
+                work, Rounds, median(oursMs), oursMs.front(), oursMs.back(), median(baselineMs), baselineMs.front(),
+                baselineMs.back(), median(oursMs) / median(baselineMs));
+}
+
 } // namespace
 
 class bench_ZStringDictionary : public QObject
@@ -42,10 +74,8 @@ class bench_ZStringDictionary : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void loadBinaryDictionary();
-    void loadPlainHash();
-    void lookupDictionary();
-    void lookupPlainHash();
+    void load();
+    void lookups();
     void lookupZStringProcessWide();
 
 private:
@@ -71,59 +101,55 @@ void bench_ZStringDictionary::initTestCase()
                                    : m_entries[(i * 7919) % EntryCount].first);
 }
 
-void bench_ZStringDictionary::loadBinaryDictionary()
+// A binary dictionary file in memory read, against the same entries
+// inserted into a hash.
+void bench_ZStringDictionary::load()
 {
-    QBENCHMARK
-    {
-        ZStringDictionary dictionary;
-        readDictionary(dictionary, m_file);
-        QCOMPARE(dictionary.count(), EntryCount);
-    }
+    qsizetype count = 0;
+    takeTurns(
+        "Load 20,000 entries",
+        [&] {
+            ZStringDictionary dictionary;
+            readDictionary(dictionary, m_file);
+            count += dictionary.count();
+        },
+        [&] {
+            QHash<QByteArray, QString> hash;
+            hash.reserve(EntryCount);
+            for (const auto &[key, value] : m_entries)
+                hash.insert(key, value);
+            count += hash.size();
+        });
+    QCOMPARE(count, qsizetype(2 * Rounds * EntryCount));
 }
 
-void bench_ZStringDictionary::loadPlainHash()
-{
-    QBENCHMARK
-    {
-        QHash<QByteArray, QString> hash;
-        hash.reserve(EntryCount);
-        for (const auto &[key, value] : m_entries)
-            hash.insert(key, value);
-        QCOMPARE(hash.size(), EntryCount);
-    }
-}
-
-void bench_ZStringDictionary::lookupDictionary()
+// The same work on both sides: find the text and look at it.
+void bench_ZStringDictionary::lookups()
 {
     ZStringDictionary dictionary;
     readDictionary(dictionary, m_file);
-    qsizetype length = 0;
-    QBENCHMARK
-    {
-        for (int i = 0; i < LookupCount; ++i) {
-            if (const std::optional<QStringView> value = dictionary.find(m_probes.at(i & 4095)))
-                length += value->size();
-        }
-    }
-    QVERIFY(length > 0);
-}
-
-void bench_ZStringDictionary::lookupPlainHash()
-{
     QHash<QByteArray, QString> hash;
     for (const auto &[key, value] : m_entries)
         hash.insert(key, value);
-    qsizetype length = 0;
-    // The same work as the dictionary's: find the text and look at it.
-    QBENCHMARK
-    {
-        for (int i = 0; i < LookupCount; ++i) {
-            const auto found = hash.constFind(m_probes.at(i & 4095));
-            if (found != hash.cend())
-                length += found->size();
-        }
-    }
-    QVERIFY(length > 0);
+    qsizetype dictionaryLength = 0;
+    qsizetype hashLength = 0;
+    takeTurns(
+        "One million lookups",
+        [&] {
+            for (int i = 0; i < LookupCount; ++i) {
+                if (const std::optional<QStringView> value = dictionary.find(m_probes.at(i & 4095)))
+                    dictionaryLength += value->size();
+            }
+        },
+        [&] {
+            for (int i = 0; i < LookupCount; ++i) {
+                const auto found = hash.constFind(m_probes.at(i & 4095));
+                if (found != hash.cend())
+                    hashLength += found->size();
+            }
+        });
+    QVERIFY(dictionaryLength > 0);
+    QCOMPARE(dictionaryLength, hashLength);
 }
 
 void bench_ZStringDictionary::lookupZStringProcessWide()
