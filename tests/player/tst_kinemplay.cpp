@@ -65,6 +65,7 @@ private Q_SLOTS:
     void refusesWhatIsNotQml();
     void playsQmlUnderAnyFileName();
     void stillMovieDoesNoWork();
+    void movingItemLeavesNoTrail();
     void redrawsAfterResize();
     void loadsFromHttp();
     void confinedMovieReachesNothingElse_data();
@@ -301,6 +302,32 @@ void tst_KinemPlay::playsQmlUnderAnyFileName()
     QVERIFY(showMovie(*m_player, path));
     QCOMPARE(m_player->movieSize(), QSize(400, 300));
     QCOMPARE(m_player->loadMovie(0, m_root->filePath("missing.swf"), 1), 1);
+}
+
+// Only what the renderer repainted reaches the widget: where the moving
+// square was, the background must be back in every frame.
+void tst_KinemPlay::movingItemLeavesNoTrail()
+{
+    CountingPlayer &player = *m_player;
+    player.resize(800, 500);
+    player.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&player));
+    QCOMPARE(player.loadMovie(0, movie("Animated.qml"), 1), 0);
+    const QColor square("#f0a020");
+    const auto squarePixels = [&] {
+        const QImage frame = player.grab().toImage();
+        int count = 0;
+        for (int x = 0; x < frame.width(); ++x)
+            count += frame.pixelColor(x, 250) == square;
+        return count;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return squarePixels() > 0; }));
+    for (int look = 0; look < 10; ++look) {
+        QTest::qWait(37);
+        // One square 80 pixels wide (81 between two pixels), anywhere on the
+        // row; a trail would be far more, the square moves 13 pixels a look.
+        QVERIFY2(squarePixels() <= 81, qPrintable(QString::number(squarePixels())));
+    }
 }
 
 void tst_KinemPlay::stillMovieDoesNoWork()

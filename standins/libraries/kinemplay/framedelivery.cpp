@@ -2,26 +2,26 @@
 
 #include <cstring>
 
-QList<QRect> deliverChangedPixels(const QImage &frame, uchar *target, int targetBytesPerRow)
+namespace {
+
+void deliverArea(const QImage &frame, uchar *target, int targetBytesPerRow, const QRect &area, QList<QRect> *changed)
 {
-    QList<QRect> changed;
-    const int width = frame.width();
     const int height = frame.height();
-    const size_t rowBytes = size_t(width) * 4;
+    const size_t areaBytes = size_t(area.width()) * 4;
     QRect band;
-    for (int y = 0; y < height; ++y) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto *source = reinterpret_cast<const quint32 *>(frame.constScanLine(y));
         auto *destination = reinterpret_cast<quint32 *>(target + qsizetype(height - 1 - y) * targetBytesPerRow);
-        if (std::memcmp(source, destination, rowBytes) == 0) {
+        if (std::memcmp(source + area.left(), destination + area.left(), areaBytes) == 0) {
             if (band.isValid())
-                changed.append(band);
+                changed->append(band);
             band = QRect();
             continue;
         }
-        int left = 0;
+        int left = area.left();
         while (source[left] == destination[left])
             ++left;
-        int right = width - 1;
+        int right = area.right();
         while (source[right] == destination[right])
             --right;
         std::memcpy(destination + left, source + left, size_t(right - left + 1) * 4);
@@ -30,11 +30,20 @@ QList<QRect> deliverChangedPixels(const QImage &frame, uchar *target, int target
             band = band.united(span);
         } else {
             if (band.isValid())
-                changed.append(band);
+                changed->append(band);
             band = span;
         }
     }
     if (band.isValid())
-        changed.append(band);
+        changed->append(band);
+}
+
+} // namespace
+
+QList<QRect> deliverChangedPixels(const QImage &frame, uchar *target, int targetBytesPerRow, const QRegion &repainted)
+{
+    QList<QRect> changed;
+    for (const QRect &area : repainted.intersected(frame.rect()))
+        deliverArea(frame, target, targetBytesPerRow, area, &changed);
     return changed;
 }

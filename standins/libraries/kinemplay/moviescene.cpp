@@ -9,6 +9,8 @@
 #include <QQuickRenderTarget>
 #include <QQuickWindow>
 #include <QtQuick/private/qquickrendercontrol_p.h>
+#include <QtQuick/private/qquickwindow_p.h>
+#include <QtQuick/private/qsgsoftwarerenderer_p.h>
 
 // Qt Quick lets the root of a scene take the keyboard focus only while the
 // application's focus window is the scene's window or the window the scene
@@ -74,6 +76,7 @@ void MovieScene::setTarget(uchar *bits, QSize size, int bytesPerRow)
     m_window->contentItem()->setSize(size);
     m_window->setRenderTarget(QQuickRenderTarget::fromPaintDevice(&m_frame));
     m_needsSync = true;
+    m_fullFrameNeeded = true;
     scheduleFrame();
 }
 
@@ -113,7 +116,14 @@ void MovieScene::renderFrame()
     }
     m_control->render();
     m_control->endFrame();
-    const QList<QRect> changed = deliverChangedPixels(m_frame, m_targetBits, m_targetBytesPerRow);
+    // The software renderer knows what it repainted; only there can the
+    // frame differ from the target. A first frame, or another renderer,
+    // is compared whole.
+    const auto *renderer
+        = dynamic_cast<const QSGSoftwareRenderer *>(QQuickWindowPrivate::get(m_window.get())->renderer);
+    const QRegion repainted = renderer && !m_fullFrameNeeded ? renderer->flushRegion() : QRegion(m_frame.rect());
+    m_fullFrameNeeded = false;
+    const QList<QRect> changed = deliverChangedPixels(m_frame, m_targetBits, m_targetBytesPerRow, repainted);
     if (!changed.isEmpty())
         Q_EMIT frameDelivered(changed);
 }

@@ -46,6 +46,8 @@ private:
     QImage m_frame;
     uchar *m_targetBits = nullptr;
     int m_targetBytesPerRow = 0;
+    // The target is new: every pixel is compared, not only the repainted ones.
+    bool m_fullFrameNeeded = true;
     bool m_needsSync = true;
     QTimer m_frameTimer;
 };
