@@ -43,8 +43,10 @@ targets=${FUZZ_TARGETS:-$(cat "$build/fuzz-targets.txt")}
 
 # The user's locale must not decide what an input means.
 export LC_ALL=C
-# Targets that read files write one per input: in memory, where there is room.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+# Targets that read files write one per input: in memory, where there is
+# room (a container's /dev/shm may hold only 64 MB).
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+    [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -n 1)" -ge 1048576 ] 2>/dev/null; then
     export TMPDIR=/dev/shm
 fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
