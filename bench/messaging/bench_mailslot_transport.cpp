@@ -146,8 +146,12 @@ bool transportRound(InterAppStream &stream, int roundTrips, int messages, const 
     timer.start();
     for (int i = 0; i < messages; ++i) {
         // Each message is written as the messaging thread writes it.
-        if (!stream.send(peerSpecifier, wireText(peerSpecifier, driverSpecifier, "bulk" + body)))
-            --i; // the peer's queue is full; again
+        if (!stream.send(peerSpecifier, wireText(peerSpecifier, driverSpecifier, "bulk" + body))) {
+            // The peer's queue is full. A write never waits, so the driver
+            // lets the peer run, as the bare socket's blocking send does.
+            sched_yield();
+            --i;
+        }
     }
     bool done = false;
     while (!done && waitReadable(stream.descriptor(), 10000))
