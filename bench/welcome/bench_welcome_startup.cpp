@@ -1,19 +1,21 @@
 // The Welcome Screen's start-up: the time from starting dravia-launcher to
 // the Welcome movie's first painted frame, and in the same run the time from
 // starting minimalquick (the least a Qt program does to show a Qt Quick
-// scene) to its first swapped frame. Both are real processes, offscreen with
-// the software scene graph, each start in a fresh private machine root that
-// is removed afterwards.
+// scene) to its first swapped frame, with each process's peak memory at that
+// moment. Both are real processes, offscreen with the software scene graph.
+// The launcher starts twice in each fresh private machine root: its first
+// launch (which registers it and starts its service) and a repeat launch.
 //
 //   bench_welcome_startup [RUNS] [--launcher PATH] [--minimal PATH]
 //
-// RUNS (default 7) starts of each, alternating, after one warm-up start of
-// each that is not counted. The programs are the ones beside this one unless
-// named, so an installed launcher can be measured too.
+// RUNS (default 7) rounds, each starting both programs in turns, after one
+// warm-up round that is not counted. The programs are the ones beside this
+// one unless named, so an installed launcher can be measured too.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -61,23 +63,37 @@ bool hasLine(const QByteArray &output, const QByteArray &line)
     return output.startsWith(whole) || output.contains(QByteArray('\n' + whole));
 }
 
-// Milliseconds from starting the program to its line on standard error;
-// nothing when the line did not come. The program's standard error is left
-// in *output.
-std::optional<double> measure(const Program &program, QByteArray *output)
+// The most memory the process has had resident so far, in MiB.
+double peakResidentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+struct Start
+{
+    double ms = 0;
+    double peakMiB = 0;
+};
+
+// From starting the program in the machine root to its line on standard
+// error: the time, and the peak memory then; nothing when the line did not
+// come. The program's standard error is left in *output.
+std::optional<Start> measure(const Program &program, const QString &root, QByteArray *output)
 {
     output->clear();
-    QTemporaryDir root;
-    if (!root.isValid()) {
-        *output = "cannot create a machine root: " + root.errorString().toUtf8();
-        return std::nullopt;
-    }
     QProcess process;
-    process.setProcessEnvironment(environment(root.path()));
+    process.setProcessEnvironment(environment(root));
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setReadChannel(QProcess::StandardError);
 
-    std::optional<double> result;
+    std::optional<Start> result;
     QElapsedTimer clock;
     clock.start();
     process.start(program.path, QStringList());
@@ -85,7 +101,7 @@ std::optional<double> measure(const Program &program, QByteArray *output)
     while (process.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
         output->append(process.readAllStandardError());
         if (hasLine(*output, program.line)) {
-            result = double(clock.nsecsElapsed()) / 1e6;
+            result = Start{double(clock.nsecsElapsed()) / 1e6, peakResidentMiB(process.processId())};
             break;
         }
     }
@@ -110,21 +126,53 @@ void reportDialogs(const Program &program, const QByteArray &output)
     }
 }
 
-bool run(const Program &program, QList<double> *counted)
+struct Series
+{
+    const char *label;
+    QList<double> ms;
+    QList<double> peakMiB;
+};
+
+// One start; counted into series unless it is a warm-up start.
+bool run(const Program &program, const QString &root, const char *label, Series *series)
 {
     QByteArray output;
-    const std::optional<double> ms = measure(program, &output);
-    if (!ms) {
+    const std::optional<Start> start = measure(program, root, &output);
+    if (!start) {
         std::fprintf(stderr, "%s did not report its first frame within %d s. Its standard error:\n%s\n", program.label,
                      lineTimeoutMs / 1000, output.right(4000).constData());
         return false;
     }
     reportDialogs(program, output);
-    if (counted)
-        counted->append(*ms);
-    std::printf("  %-26s %9.1f ms%s\n", program.label, *ms, counted ? "" : "  (warm-up, not counted)");
+    if (series) {
+        series->ms.append(start->ms);
+        series->peakMiB.append(start->peakMiB);
+    }
+    std::printf("  %-30s %9.1f ms %7.1f MiB%s\n", label, start->ms, start->peakMiB,
+                series ? "" : "  (warm-up, not counted)");
     std::fflush(stdout);
     return true;
+}
+
+// A round: the launcher's first and repeat launch in a fresh machine root,
+// and the minimal program, in the order given.
+bool round(const Program &launcher, const Program &minimal, bool launcherFirst, Series *first, Series *repeat,
+           Series *floor)
+{
+    QTemporaryDir root;
+    if (!root.isValid()) {
+        std::fprintf(stderr, "cannot create a machine root: %s\n", qPrintable(root.errorString()));
+        return false;
+    }
+    const auto launcherRuns = [&] {
+        return run(launcher, root.path(), "dravia-launcher, first launch", first)
+            && run(launcher, root.path(), "dravia-launcher, repeat launch", repeat);
+    };
+    const auto minimalRun = [&] {
+        QTemporaryDir own;
+        return run(minimal, own.path(), minimal.label, floor);
+    };
+    return launcherFirst ? launcherRuns() && minimalRun() : minimalRun() && launcherRuns();
 }
 
 double median(QList<double> values)
@@ -182,31 +230,32 @@ int main(int argc, char **argv)
     }
 
     std::printf("Start-up to the first frame: offscreen, software scene graph, a fresh machine root per "
-                "start, Qt %s\n",
+                "round, Qt %s\n",
                 qVersion());
     std::printf("launcher: %s\n", qPrintable(launcher.path));
-    // The first start of each pays for loading files from disk into the
-    // page cache; the counted starts compare the programs, not the disk.
-    if (!run(launcher, nullptr) || !run(minimal, nullptr))
+    // The first round pays for loading files from disk into the page cache;
+    // the counted rounds compare the programs, not the disk.
+    if (!round(launcher, minimal, true, nullptr, nullptr, nullptr))
         return 1;
-    QList<double> launcherMs;
-    QList<double> minimalMs;
+    Series first{"launcher, first launch", {}, {}};
+    Series repeat{"launcher, repeat launch", {}, {}};
+    Series floor{"minimal Qt Quick program", {}, {}};
     for (int i = 0; i < runs; ++i) {
-        std::printf("run %d of %d\n", i + 1, runs);
-        const bool launcherFirst = i % 2 == 0;
-        if (!run(launcherFirst ? launcher : minimal, launcherFirst ? &launcherMs : &minimalMs)
-            || !run(launcherFirst ? minimal : launcher, launcherFirst ? &minimalMs : &launcherMs))
+        std::printf("round %d of %d\n", i + 1, runs);
+        if (!round(launcher, minimal, i % 2 == 0, &first, &repeat, &floor))
             return 1;
     }
 
-    std::printf("\n%-26s %12s %12s %12s\n", qPrintable(QStringLiteral("%1 starts each").arg(runs)), "median", "min",
-                "max");
-    const auto row = [](const Program &program, const QList<double> &ms) {
-        std::printf("%-26s %9.1f ms %9.1f ms %9.1f ms\n", program.label, median(ms), minimum(ms), maximum(ms));
-    };
-    row(launcher, launcherMs);
-    row(minimal, minimalMs);
-    std::printf("%-26s %11.2fx %11.2fx\n", "launcher / minimal", median(launcherMs) / median(minimalMs),
-                minimum(launcherMs) / minimum(minimalMs));
+    std::printf("\n%-26s %10s %10s %10s %14s\n", qPrintable(QStringLiteral("%1 rounds").arg(runs)), "median", "min",
+                "max", "peak memory");
+    for (const Series *series : {&first, &repeat, &floor}) {
+        std::printf("%-26s %7.1f ms %7.1f ms %7.1f ms %10.1f MiB\n", series->label, median(series->ms),
+                    minimum(series->ms), maximum(series->ms), median(series->peakMiB));
+    }
+    for (const Series *series : {&first, &repeat}) {
+        std::printf("%-26s %9.2fx %39.2fx\n",
+                    qPrintable(QStringLiteral("%1 / minimal").arg(series == &first ? "first" : "repeat")),
+                    median(series->ms) / median(floor.ms), median(series->peakMiB) / median(floor.peakMiB));
+    }
     return 0;
 }
