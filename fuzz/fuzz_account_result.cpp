@@ -23,10 +23,11 @@ bool outsideXml(const QString &text)
     });
 }
 
-bool onlyXmlWhiteSpace(const QString &text)
+// The DOM reader drops text that is white space by Unicode's measure (a
+// no-break space too), not only by XML's.
+bool onlyWhiteSpace(const QString &text)
 {
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar ch) { return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r'; });
+    return std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.isSpace(); });
 }
 
 QString escaped(const QString &text)
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(mayHoldResult || any.value(tag).isEmpty());
 
     // A document without white-space-only text, which the reader drops.
-    if (outsideXml(text) || onlyXmlWhiteSpace(text))
+    if (outsideXml(text) || onlyWhiteSpace(text))
         return 0;
     const AccountResult signin(QLatin1String("<result><signin>success</signin><user_name>") + escaped(text)
                                + QLatin1String("</user_name><user_name>second</user_name></result>"));
