@@ -1,13 +1,31 @@
 #include "player/playerlogging_p.h"
 #include "player/runtimelibrary_p.h"
 
+#include "platform/machinepaths.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibrary>
 
 namespace RuntimeLibrary {
 
 namespace {
 bool initialized = false;
+
+// Qt keeps compiled movies in a cache; ours lives in the user's private
+// temporary folder (so no other user can plant a compiled movie there) and
+// moves with the machine root. Qt reads the setting once, before the first
+// movie is compiled.
+void placeCompiledMovieCache()
+{
+    if (qEnvironmentVariableIsSet("QML_DISK_CACHE_PATH") || qEnvironmentVariableIsSet("QML_DISABLE_DISK_CACHE"))
+        return;
+    const QString temp = Platform::MachinePaths::temp();
+    if (temp.isEmpty())
+        qputenv("QML_DISABLE_DISK_CACHE", "1");
+    else
+        qputenv("QML_DISK_CACHE_PATH", QFile::encodeName(temp + QLatin1String("/qmlcache")));
+}
 } // namespace
 
 ProcessTables &processTables()
@@ -36,6 +54,7 @@ QString libraryPath()
 
 KinemoRuntime::InitializeFn loadInitializeFunction()
 {
+    placeCompiledMovieCache();
     // Deliberately never deleted: the runtime stays loaded until the end.
     auto *library = new QLibrary(libraryPath());
     if (!library->load()) {

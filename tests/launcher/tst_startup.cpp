@@ -173,6 +173,8 @@ void tst_Startup::showsTheWelcomeScreen()
     QCOMPARE(launcher->state(), QProcess::Running);
     // No direct start was tried, so none failed.
     QVERIFY(!debugLog().contains("dialog:"));
+    // The compiled movies stay in the machine root.
+    QVERIFY(!QDir(m_root->filePath("Temp/qmlcache")).entryList(QDir::Files).isEmpty());
 }
 
 void tst_Startup::startsServiceOnFirstLaunchOnly_data()

@@ -1,3 +1,4 @@
+#include "compiledmoviecache.h"
 #include "countingplayer.h"
 #include "platform/debugoutput.h"
 #include "testroot.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void refusesWhatIsNotQml_data();
     void refusesWhatIsNotQml();
     void playsQmlUnderAnyFileName();
+    void compiledCopyFollowsTheFile();
     void stillMovieDoesNoWork();
     void movingItemLeavesNoTrail();
     void redrawsAfterResize();
@@ -74,6 +76,7 @@ private Q_SLOTS:
 private:
     bool showMovie(QtKinemoPlayer &player, const QString &path, QSize size = QSize(400, 300));
     QString debugLog() const;
+    CompiledMovieCache m_compiledMovies;
     std::unique_ptr<TestRoot> m_root;
     std::unique_ptr<CountingPlayer> m_player;
 };
@@ -302,6 +305,40 @@ void tst_KinemPlay::playsQmlUnderAnyFileName()
     QVERIFY(showMovie(*m_player, path));
     QCOMPARE(m_player->movieSize(), QSize(400, 300));
     QCOMPARE(m_player->loadMovie(0, m_root->filePath("missing.swf"), 1), 1);
+}
+
+// A movie is compiled once and then served from Qt's cache, but the file
+// is what plays: an edited movie plays as edited, and a garbled cache is
+// compiled anew rather than trusted.
+void tst_KinemPlay::compiledCopyFollowsTheFile()
+{
+    const QString path = m_root->filePath("movie.swf");
+    const auto writeMovie = [&](int width) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && file.write(QString("import QtQuick\nRectangle { width: %1; height: 300; color: \"#204060\" }\n")
+                              .arg(width)
+                              .toUtf8())
+            > 0;
+    };
+    const QDir cache(m_compiledMovies.path());
+    const qsizetype compiledBefore = cache.entryList(QDir::Files).size();
+    QVERIFY(writeMovie(400));
+    QVERIFY(showMovie(*m_player, path));
+    QCOMPARE(m_player->movieSize(), QSize(400, 300));
+    QCOMPARE(cache.entryList(QDir::Files).size(), compiledBefore + 1);
+
+    QVERIFY(writeMovie(200));
+    QCOMPARE(m_player->loadMovie(0, path, 1), 0);
+    QTRY_COMPARE(m_player->movieSize(), QSize(200, 300));
+
+    for (const QString &name : cache.entryList(QDir::Files)) {
+        QFile compiled(cache.filePath(name));
+        QVERIFY(compiled.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        compiled.write(QByteArray(300, '\x5a'));
+    }
+    QCOMPARE(m_player->loadMovie(0, path, 1), 0);
+    QTRY_COMPARE(m_player->movieSize(), QSize(200, 300));
 }
 
 // Only what the renderer repainted reaches the widget: where the moving

@@ -1,6 +1,7 @@
 #include "moviedriver.h"
 #include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"
+#include "compiledmoviecache.h"
 #include "testroot.h"
 
 #include <QApplication>
@@ -256,6 +257,7 @@ private:
     // Where the membership area of the band is drawn.
     static constexpr QRect MembershipArea{QPoint(500, 4), QPoint(758, 36)};
 
+    CompiledMovieCache m_compiledMovies;
     std::unique_ptr<TestRoot> m_root;
     std::unique_ptr<AccountService> m_service;
     std::unique_ptr<AccountHost> m_host;

@@ -1,6 +1,7 @@
 #include "moviedriver.h"
 #include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"
+#include "compiledmoviecache.h"
 #include "testroot.h"
 
 #include <QApplication>
@@ -170,6 +171,7 @@ private:
     QString debugLog() const;
     static void saveScreenshot(const QImage &image, const QString &name);
 
+    CompiledMovieCache m_compiledMovies;
     std::unique_ptr<TestRoot> m_root;
     std::unique_ptr<HostRecorder> m_host;
     std::unique_ptr<CountingPlayer> m_welcome;

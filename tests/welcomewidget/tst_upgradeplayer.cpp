@@ -4,6 +4,7 @@
 // Welcome movie.
 #include "platform/debugoutput.h"
 #include "recordedcalls.h"
+#include "compiledmoviecache.h"
 #include "testroot.h"
 
 #include "player/qtkinemoplayer.h"
@@ -118,6 +119,7 @@ private:
     void setContentServer(const QString &value);
     QByteArray debugLog() const;
 
+    CompiledMovieCache m_compiledMovies;
     std::unique_ptr<TestRoot> m_root;
     QTemporaryDir m_application;
     std::unique_ptr<LoaderServer> m_server;

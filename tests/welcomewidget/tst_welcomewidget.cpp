@@ -4,6 +4,7 @@
 #include "fakesuiteapplications.h"
 #include "platform/debugoutput.h"
 #include "recordedcalls.h"
+#include "compiledmoviecache.h"
 #include "testroot.h"
 
 #include "settings/inifile.h"
@@ -150,6 +151,7 @@ private:
     QByteArray debugLog() const;
     void clearDebugLog();
 
+    CompiledMovieCache m_compiledMovies;
     std::unique_ptr<TestRoot> m_root;
     QTemporaryDir m_application;
     std::unique_ptr<QWidget> m_window;

@@ -94,7 +94,12 @@ bool MoviePlayer::start(const QByteArray &document, const QUrl &url)
     m_interface = std::make_unique<ExternalInterface>(m_host);
     m_interface->install(m_engine.get());
     m_component = std::make_unique<QQmlComponent>(m_engine.get());
-    m_component->setData(document, url);
+    // A local movie is loaded by its path, so that Qt compiles it once and
+    // then serves it from its cache until the file changes.
+    if (url.isLocalFile())
+        m_component->loadUrl(url);
+    else
+        m_component->setData(document, url);
     if (m_component->isLoading()) {
         // Imports still on their way from the server.
         connect(m_component.get(), &QQmlComponent::statusChanged, this, [this, url](QQmlComponent::Status status) {
