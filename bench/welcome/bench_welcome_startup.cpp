@@ -1,12 +1,15 @@
 // The Welcome Screen's start-up: the time from starting dravia-launcher to
-// the Welcome movie's first painted frame, and in the same run the time from
+// the Welcome movie's first complete frame (the last of its start-up frames,
+// which the launcher names once no other has followed for 200 ms), and in
+// the same run the time from
 // starting minimalquick (the least a Qt program does to show a Qt Quick
 // scene) to its first swapped frame, with each process's peak memory at that
-// moment. Both are real processes, offscreen with the software scene graph.
+// moment. Both are real processes, offscreen (or on the X display given
+// with --platform xcb) with the software scene graph.
 // The launcher starts twice in each fresh private machine root: its first
 // launch (which registers it and starts its service) and a repeat launch.
 //
-//   bench_welcome_startup [RUNS] [--launcher PATH] [--minimal PATH]
+//   bench_welcome_startup [RUNS] [--launcher PATH] [--minimal PATH] [--platform NAME]
 //
 // RUNS (default 7) rounds, each starting both programs in turns, after one
 // warm-up round that is not counted. The programs are the ones beside this
@@ -29,11 +32,14 @@ namespace {
 constexpr int lineTimeoutMs = 60000;
 constexpr int exitTimeoutMs = 10000;
 
+// Qt's platform plugin for both programs.
+QString qpaPlatform = QStringLiteral("offscreen");
+
 struct Program
 {
     const char *label;
     QString path;
-    // The line, without its line feed, that marks the first frame.
+    // The start of the line that marks the first complete frame.
     QByteArray line;
     // The launcher stays open and is ended once it has drawn; the minimal
     // program ends itself.
@@ -43,7 +49,7 @@ struct Program
 QProcessEnvironment environment(const QString &root)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), qpaPlatform);
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     env.insert(QStringLiteral("DRAVIA_ROOT"), root);
     env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en_US"));
@@ -57,10 +63,26 @@ QProcessEnvironment environment(const QString &root)
     return env;
 }
 
-bool hasLine(const QByteArray &output, const QByteArray &line)
+// The marker line, without its line feed, once it has come whole.
+std::optional<QByteArray> markerLine(const QByteArray &output, const QByteArray &prefix)
 {
-    const QByteArray whole = line + '\n';
-    return output.startsWith(whole) || output.contains(QByteArray('\n' + whole));
+    qsizetype at = output.startsWith(prefix) ? 0 : output.indexOf(QByteArray('\n' + prefix));
+    if (at < 0)
+        return std::nullopt;
+    at += output[at] == '\n';
+    const qsizetype end = output.indexOf('\n', at);
+    if (end < 0)
+        return std::nullopt;
+    return output.mid(at, end - at);
+}
+
+// A marker line may say that its frame came earlier ("... 203 ms ago").
+double msAgo(const QByteArray &line)
+{
+    if (!line.endsWith(" ms ago"))
+        return 0;
+    const QList<QByteArray> words = line.split(' ');
+    return words.size() >= 3 ? words[words.size() - 3].toDouble() : 0;
 }
 
 // The most memory the process has had resident so far, in MiB.
@@ -100,8 +122,8 @@ std::optional<Start> measure(const Program &program, const QString &root, QByteA
     const QDeadlineTimer deadline(lineTimeoutMs);
     while (process.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
         output->append(process.readAllStandardError());
-        if (hasLine(*output, program.line)) {
-            result = Start{double(clock.nsecsElapsed()) / 1e6, peakResidentMiB(process.processId())};
+        if (const std::optional<QByteArray> line = markerLine(*output, program.line)) {
+            result = Start{double(clock.nsecsElapsed()) / 1e6 - msAgo(*line), peakResidentMiB(process.processId())};
             break;
         }
     }
@@ -194,7 +216,7 @@ double maximum(const QList<double> &values)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: bench_welcome_startup [RUNS] [--launcher PATH] [--minimal PATH]\n");
+    std::fprintf(stderr, "usage: bench_welcome_startup [RUNS] [--launcher PATH] [--minimal PATH] [--platform NAME]\n");
     return 2;
 }
 
@@ -213,6 +235,8 @@ int main(int argc, char **argv)
             launcherPath = args[++i];
         else if (args[i] == QLatin1String("--minimal") && i + 1 < args.size())
             minimalPath = args[++i];
+        else if (args[i] == QLatin1String("--platform") && i + 1 < args.size())
+            qpaPlatform = args[++i];
         else {
             bool ok = false;
             runs = args[i].toInt(&ok);
@@ -220,7 +244,7 @@ int main(int argc, char **argv)
                 return usage();
         }
     }
-    const Program launcher{"dravia-launcher", launcherPath, "WelcomeWidget: first frame painted", false};
+    const Program launcher{"dravia-launcher", launcherPath, "WelcomeWidget: complete frame painted ", false};
     const Program minimal{"minimal Qt Quick program", minimalPath, "minimalquick: first frame swapped", true};
     for (const Program *program : {&launcher, &minimal}) {
         if (!QFileInfo(program->path).isExecutable()) {
@@ -229,9 +253,9 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("Start-up to the first frame: offscreen, software scene graph, a fresh machine root per "
-                "round, Qt %s\n",
-                qVersion());
+    std::printf("Start-up to the first complete frame: platform %s, software scene graph, a fresh machine root "
+                "per round, Qt %s\n",
+                qPrintable(qpaPlatform), qVersion());
     std::printf("launcher: %s\n", qPrintable(launcher.path));
     // The first round pays for loading files from disk into the page cache;
     // the counted rounds compare the programs, not the disk.

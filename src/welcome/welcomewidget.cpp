@@ -166,12 +166,34 @@ void WelcomeWidget::closeFrameWindow()
 
 bool WelcomeWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    // Benchmarks and process tests time the start-up by this line.
-    if (watched == container && event->type() == QEvent::Paint && !firstFrameReported && container->isVisible()) {
-        firstFrameReported = true;
-        qCInfo(lcWelcome).noquote() << "WelcomeWidget: first frame painted";
-    }
+    if (watched == container && event->type() == QEvent::Paint && container->isVisible())
+        noteFramePainted();
     return QLabel::eventFilter(watched, event);
+}
+
+// Benchmarks and process tests time the start-up by these lines: the first
+// frame, and the last of the start-up's frames (the movie's drawings done,
+// its texts and pods in place), once no other has followed for a while.
+void WelcomeWidget::noteFramePainted()
+{
+    lastFramePainted.start();
+    if (firstFrameReported) {
+        if (startupFramesSettle)
+            startupFramesSettle->start();
+        return;
+    }
+    firstFrameReported = true;
+    qCInfo(lcWelcome).noquote() << "WelcomeWidget: first frame painted";
+    startupFramesSettle = new QTimer(this);
+    startupFramesSettle->setSingleShot(true);
+    startupFramesSettle->setInterval(startupFramesSettleMs);
+    connect(startupFramesSettle, &QTimer::timeout, this, [this] {
+        qCInfo(lcWelcome).noquote()
+            << QStringLiteral("WelcomeWidget: complete frame painted %1 ms ago").arg(lastFramePainted.elapsed());
+        startupFramesSettle->deleteLater();
+        startupFramesSettle = nullptr;
+    });
+    startupFramesSettle->start();
 }
 
 // Dragging the window by the movie's top band.

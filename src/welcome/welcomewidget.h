@@ -8,6 +8,7 @@
 #include "welcome/membershipstatus.h"
 #include "welcome/suiteapplications.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPoint>
 #include <QPointer>
@@ -17,6 +18,7 @@
 
 class PtContentDownloadBgThread;
 class QtKinemoPlayer;
+class QTimer;
 class QuennelLog;
 class WelcomeKinemoContainer;
 struct HostCall;
@@ -121,6 +123,7 @@ private:
     void runStartupBatch();
     void showFrameWindow();
     void closeFrameWindow();
+    void noteFramePainted();
     void requestApplication(SuiteApplication application);
     void launched(SuiteApplication application);
     void logMessagePodEvent(const QString &podFileName, const QString &event);
@@ -161,4 +164,7 @@ private:
     QString currentPodFileName;
 
     bool firstFrameReported = false;
+    QElapsedTimer lastFramePainted;
+    QPointer<QTimer> startupFramesSettle;
+    static constexpr int startupFramesSettleMs = 200;
 };
