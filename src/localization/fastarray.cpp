@@ -1,6 +1,7 @@
 #include "localization/fastarray.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tekvane_private {
 
@@ -24,7 +25,11 @@ void FastArray::appendSegment(FastArraySegment segment, const QList<BucketRecord
     }
     m_total = segment.baseIndex + segment.entryCount;
     m_live += segment.liveCount;
+    const uint32_t base = segment.baseIndex;
     m_segments.push_back(std::move(segment));
+    m_locations.resize(m_total);
+    for (uint32_t index = base; index < m_total; ++index)
+        locate(index);
     // Later additions must not take indices before this segment's.
     m_runTimeSegment.reset();
 }
@@ -49,6 +54,20 @@ FastArraySegment *FastArray::segmentOf(uint32_t index, uint32_t *local)
     return const_cast<FastArraySegment *>(std::as_const(*this).segmentOf(index, local));
 }
 
+void FastArray::locate(uint32_t index)
+{
+    uint32_t local = 0;
+    const FastArraySegment *segment = segmentOf(index, &local);
+    if (!segment)
+        return;
+    EntryLocation &location = m_locations[index];
+    location.segment = uint32_t(segment - m_segments.data());
+    location.keyOffset = segment->hasKeys ? segment->keyOffsets.at(local) : 0;
+    location.keyLength = segment->hasKeys ? segment->keyLengths.at(local) : 0;
+    location.valueOffset = segment->valueOffsets.at(local);
+    location.valueLength = segment->valueLengths.at(local);
+}
+
 std::optional<uint32_t> FastArray::findEntry(QByteArrayView key, const FastArraySegment **segment,
                                              uint32_t *local) const
 {
@@ -67,11 +86,20 @@ std::optional<uint32_t> FastArray::find(QByteArrayView key) const
 
 std::optional<QStringView> FastArray::findValue(QByteArrayView key) const
 {
-    const FastArraySegment *segment = nullptr;
-    uint32_t local = 0;
-    if (!findEntry(key, &segment, &local))
+    const EntryLocation *found = nullptr;
+    m_index.find(KeyIndex::hashOf(key), [&](uint32_t index) {
+        const EntryLocation &location = m_locations[index];
+        if (location.keyLength != key.size() || key.isEmpty())
+            return false;
+        const char *stored = m_segments[location.segment].keyBlob.constData() + location.keyOffset;
+        if (std::memcmp(stored, key.data(), size_t(key.size())) != 0)
+            return false;
+        found = &location;
+        return true;
+    });
+    if (!found)
         return std::nullopt;
-    return segment->value(local);
+    return QStringView(m_segments[found->segment].valueBlob).sliced(found->valueOffset / 2, found->valueLength / 2);
 }
 
 bool FastArray::isLive(uint32_t index) const
@@ -106,7 +134,10 @@ bool FastArray::set(QByteArrayView key, QStringView value)
 {
     if (const std::optional<uint32_t> index = find(key)) {
         uint32_t local = 0;
-        return segmentOf(*index, &local)->setValue(local, value);
+        if (!segmentOf(*index, &local)->setValue(local, value))
+            return false;
+        locate(*index);
+        return true;
     }
     if (!m_runTimeSegment || m_segments[*m_runTimeSegment].entryCount >= RunTimeSegmentSize) {
         FastArraySegment segment;
@@ -119,6 +150,8 @@ bool FastArray::set(QByteArrayView key, QStringView value)
         return false;
     m_index.insert(KeyIndex::hashOf(key), m_total);
     ++m_total;
+    m_locations.resize(m_total);
+    locate(m_total - 1);
     ++m_live;
     return true;
 }
@@ -137,6 +170,7 @@ bool FastArray::removeAt(uint32_t index)
     if (!segment || !segment->hasKeys || !segment->isLive(local))
         return false;
     segment->kill(local);
+    locate(index);
     --m_live;
     return true;
 }
@@ -144,6 +178,7 @@ bool FastArray::removeAt(uint32_t index)
 void FastArray::clear()
 {
     m_segments.clear();
+    m_locations.clear();
     m_index.clear();
     m_total = 0;
     m_live = 0;

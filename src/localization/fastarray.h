@@ -61,8 +61,23 @@ private:
     std::optional<uint32_t> findEntry(QByteArrayView key, const FastArraySegment **segment, uint32_t *local) const;
     const FastArraySegment *segmentOf(uint32_t index, uint32_t *local) const;
     FastArraySegment *segmentOf(uint32_t index, uint32_t *local);
+    // Brings the entry's location up to date with its segment.
+    void locate(uint32_t index);
+
+    // Where an entry's key and value lie, in one record, so that a lookup
+    // reads one place rather than the segment's four parallel arrays. A
+    // removed entry, or one without a key, has a key length of 0.
+    struct EntryLocation
+    {
+        uint32_t keyOffset = 0;
+        uint32_t valueOffset = 0; // bytes into the segment's valueBlob
+        uint16_t keyLength = 0;
+        uint16_t valueLength = 0;
+        uint32_t segment = 0;
+    };
 
     std::vector<FastArraySegment> m_segments;
+    std::vector<EntryLocation> m_locations; // by global index
     KeyIndex m_index;
     uint32_t m_total = 0;
     qsizetype m_live = 0;
