@@ -1,6 +1,7 @@
 #include "launcher/startup.h"
 
 #include "launcher/filearrayscript.h"
+#include "launcher/forwardedfiles.h"
 #include "launcher/launcherapp.h"
 #include "launcher/launcherlogging_p.h"
 #include "launcher/singleinstance.h"
@@ -18,6 +19,7 @@
 #include "ui/launcherwindowcontent.h"
 #include "ui/launchhelpers.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -27,6 +29,11 @@
 #include <memory>
 
 namespace {
+
+// How long a launcher keeps trying to hand its files over while another
+// one runs (it may be starting, or on its way out), and how often.
+constexpr int handOverTimeoutMs = 10000;
+constexpr int handOverRetryMs = 50;
 
 void chooseFolders()
 {
@@ -64,22 +71,24 @@ void loadDictionary()
     box.exec();
 }
 
-// True when start-up may go on; waits for a launcher that is closing.
-bool claimSingleInstance(const QString &caption, const QByteArray &key)
+enum class InstanceClaim { Claimed, AnotherRuns, GaveUp };
+
+// Whether start-up may go on; waits for a launcher that is closing.
+InstanceClaim claimSingleInstance(const QString &caption, const QByteArray &key)
 {
     const QByteArray name = caption.toUtf8();
     bool running = CheckAlreadyRunning(name, key, Activation::BringForward);
     if (!running)
-        return true;
+        return InstanceClaim::Claimed;
     if (!IsPreviousInstanceClosing(caption))
-        return false;
+        return InstanceClaim::AnotherRuns;
     int remaining = 10000;
     while (remaining > 0) {
         QThread::msleep(1000);
         remaining -= 1000;
         running = CheckAlreadyRunning(name, key, Activation::BringForward);
         if (!running && remaining > 0)
-            return true;
+            return InstanceClaim::Claimed;
     }
     QMessageBox box(QMessageBox::NoIcon, ZStringToQString("$$$/main/AppNameLongDravia=Dravia Organizer"),
                     ZStringToQString("$$$/main/AppAlreadyRunningAndHung=Ombrex Dravia is already running but is "
@@ -87,7 +96,36 @@ bool claimSingleInstance(const QString &caption, const QByteArray &key)
                                      "Ombrex Dravia process, or restart your system."),
                     QMessageBox::Ok);
     box.exec();
-    return !running;
+    return running ? InstanceClaim::GaveUp : InstanceClaim::Claimed;
+}
+
+// True when this launcher is the one to run. Otherwise its files, if any,
+// went to the launcher that runs. One on its way out takes no more files,
+// so the claim is tried again until one or the other succeeds.
+bool claimOrHandOver(const QString &caption, const QByteArray &key, const QList<QString> &files)
+{
+    const QDeadlineTimer deadline(handOverTimeoutMs);
+    for (;;) {
+        const InstanceClaim claim = claimSingleInstance(caption, key);
+        if (claim == InstanceClaim::Claimed)
+            return true;
+        if (claim == InstanceClaim::GaveUp || files.isEmpty())
+            return false;
+        QString why;
+        if (ForwardedFiles::handToRunningLauncher(files, &why))
+            return false;
+        if (deadline.hasExpired()) {
+            qCInfo(lcLauncher).noquote() << "main: the running launcher did not take the files:" << why;
+            QMessageBox box(QMessageBox::Warning,
+                            ZStringToQString("$$$/LauncherMain/SubLaunchErrorCaption=Error Launching Application"),
+                            ZStringToQString("$$$/LauncherMain/FilesNotHandedOver=Ombrex Dravia is already running "
+                                             "but did not take the files to open. Please open them again."),
+                            QMessageBox::Ok);
+            box.exec();
+            return false;
+        }
+        QThread::msleep(handOverRetryMs);
+    }
 }
 
 // Starts the Editor or the Organizer at once. Returns the name of the
@@ -165,9 +203,23 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
     gLauncherPixmaps = pixmaps.get();
     auto forgetPixmaps = qScopeGuard([] { gLauncherPixmaps = nullptr; });
 
+    bool subLaunch = true;
+    const QList<QString> files = CommandLineFiles(app.arguments(), &subLaunch);
     const QString caption = WelcomeCaption();
-    if (!claimSingleInstance(caption, app.applicationKey().toUtf8()))
+    if (!claimOrHandOver(caption, app.applicationKey().toUtf8(), files))
         return 0;
+    // Files a later launcher is given from now on come here, and go where
+    // its own direct start would have sent them.
+    ForwardedFilesInbox inbox;
+    inbox.open();
+    inbox.setHandler([&messaging](const QList<QString> &forwarded) {
+        uint32_t preferred = StartupWelcomeScreen;
+        ReadStartupApp(&preferred);
+        bool done = false;
+        const QString failedApplication = directStart(preferred, forwarded, messaging, &done);
+        if (!failedApplication.isEmpty())
+            warnFailedStart(failedApplication);
+    });
 
     uint32_t startupApp = StartupWelcomeScreen;
     ReadStartupApp(&startupApp);
@@ -180,16 +232,17 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
                 << QStringLiteral("main: messaging cannot start: %1").arg(started.errorString());
     }
 
-    bool subLaunch = true;
-    const QList<QString> files = CommandLineFiles(app.arguments(), &subLaunch);
     app.startPumpTimer(messaging.pump);
 
     QString failedApplication;
     if (subLaunch) {
         bool done = false;
         failedApplication = directStart(startupApp, files, messaging, &done);
-        if (done)
+        if (done) {
+            MarkInstanceClosing(caption);
+            inbox.closeAndDeliver();
             return 0;
+        }
     }
     if (!failedApplication.isEmpty())
         warnFailedStart(failedApplication);
@@ -206,6 +259,7 @@ int RunLauncher(LauncherWindow::LauncherApp &app, const StartupMessaging &messag
             window.show();
         result = app.exec();
         MarkInstanceClosing(caption);
+        inbox.closeAndDeliver();
         if (messaging.shutdown)
             messaging.shutdown();
         Platform::WindowPublisher::instance()->withdraw(&window);

@@ -41,6 +41,11 @@ public:
     bool create(const QByteArray &name);
     // Removes the mailslot; its name is free at once.
     void close();
+    // Takes no more messages: the name is free at once and every write from
+    // now on fails with NotFound, while the messages already queued can still
+    // be read. So an owner on its way out can answer for every message whose
+    // write succeeded before it closes.
+    void stopAccepting();
 
     bool isOpen() const { return m_fd >= 0; }
     Error error() const { return m_error; }

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -314,19 +313,32 @@ void Mailslot::close()
     if (m_fd < 0)
         return;
     // Unlinking before closing keeps the file from being taken for a stale
-    // one while it is still ours.
-    ::unlink(QFile::encodeName(m_path).constData());
+    // one while it is still ours. One that stopped accepting has let go of
+    // its file already, which may be another owner's by now.
+    if (!m_path.isEmpty())
+        ::unlink(QFile::encodeName(m_path).constData());
     ::close(m_fd);
     m_fd = -1;
     m_path.clear();
+}
+
+void Mailslot::stopAccepting()
+{
+    if (m_fd < 0 || m_path.isEmpty())
+        return;
+    ::unlink(QFile::encodeName(m_path).constData());
+    m_path.clear();
+    // A writer still connected gets EPIPE from now on.
+    ::shutdown(m_fd, SHUT_RD);
 }
 
 bool Mailslot::hasMessage() const
 {
     if (m_fd < 0)
         return false;
-    pollfd waiting{m_fd, POLLIN, 0};
-    return ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
+    // Asks for the next datagram itself: a socket that stopped accepting
+    // polls as readable even with nothing queued.
+    return ::recv(m_fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT) >= 0;
 }
 
 bool Mailslot::read(QByteArray *message, qint64 *senderProcess)
@@ -495,6 +507,7 @@ WriteOutcome sendOn(int fd, const QByteArray &message)
     case EAGAIN:
         return {Mailslot::Error::Full, {}};
     case ECONNREFUSED:
+    case EPIPE: // the owner stopped accepting
         return {Mailslot::Error::NotFound, {}};
     default:
         errno = result;

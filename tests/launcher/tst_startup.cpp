@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -33,6 +34,9 @@ private Q_SLOTS:
     void startsServiceOnFirstLaunchOnly_data();
     void startsServiceOnFirstLaunchOnly();
     void secondLauncherHandsOver();
+    void secondLauncherHandsItsFilesOver_data();
+    void secondLauncherHandsItsFilesOver();
+    void launchersStartedTogetherLoseNoFile();
     void twentyAtOnceShowOneWindow();
     void launcherThatDiedLeavesTheWayFree();
     void waitsForAClosingLauncher();
@@ -49,7 +53,7 @@ private Q_SLOTS:
     void unplayableMovieEndsTheLauncher();
 
 private:
-    QProcess *startLauncher(const QStringList &arguments = {"-noSubLaunch"});
+    QProcess *startLauncher(const QStringList &arguments = {"-noSubLaunch"}, const QString &folder = {});
     bool waitForWindow(QProcess *launcher);
     void stopAll();
     QStringList serviceCalls(int expected);
@@ -57,6 +61,8 @@ private:
     void registerSuiteApp(const QString &specifier);
     QList<QJsonObject> journal() const;
     QByteArray debugLog() const;
+    // The script bodies the suite's applications received, in order.
+    QStringList receivedBodies() const;
     // Runs the confluo tool; its exit code, and its output in *output.
     static int confluo(const QStringList &arguments, QByteArray *output);
     // A copy of the launcher's installation in the machine root; its folder.
@@ -107,10 +113,11 @@ void tst_Startup::stopAll()
     m_launchers.clear();
 }
 
-QProcess *tst_Startup::startLauncher(const QStringList &arguments)
+QProcess *tst_Startup::startLauncher(const QStringList &arguments, const QString &folder)
 {
     auto *launcher = new QProcess;
     m_launchers.append(launcher);
+    launcher->setWorkingDirectory(folder);
     launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     launcher->start(LAUNCHER, arguments);
     return launcher;
@@ -220,6 +227,86 @@ void tst_Startup::secondLauncherHandsOver()
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);
+}
+
+QStringList tst_Startup::receivedBodies() const
+{
+    QStringList bodies;
+    for (const QJsonObject &entry : journal()) {
+        if (entry.contains("body"))
+            bodies.append(entry.value("body").toString());
+    }
+    return bodies;
+}
+
+void tst_Startup::secondLauncherHandsItsFilesOver_data()
+{
+    QTest::addColumn<int>("startupApp");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("Welcome Screen preferred: the Editor") << 2 << "var a = new Array ('%1');new_file('full',a);";
+    QTest::newRow("Organizer preferred") << 0 << "var a = new Array ('%1');import_files(a);";
+}
+
+// A photo opened from the file manager while the Welcome Screen is up goes
+// where a direct start would have sent it, by its whole path.
+void tst_Startup::secondLauncherHandsItsFilesOver()
+{
+    QFETCH(int, startupApp);
+    QFETCH(QString, body);
+    qputenv("DRAVIA_SUITE_JOURNAL", m_root->filePath("journal.jsonl").toUtf8());
+    const auto forgetJournal = qScopeGuard([] { qunsetenv("DRAVIA_SUITE_JOURNAL"); });
+    registerSuiteApp("zaveditor-9.0");
+    registerSuiteApp("zavorganizer-9.0");
+    QVERIFY(WriteStartupApp(uint32_t(startupApp)));
+    QProcess *first = startLauncher();
+    QVERIFY(waitForWindow(first));
+
+    QFile photo(m_root->filePath("photo.jpg"));
+    QVERIFY(photo.open(QIODevice::WriteOnly));
+    QProcess *second = startLauncher({"photo.jpg", "absent.jpg"}, m_root->path());
+    QVERIFY(second->waitForFinished(30000));
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return !receivedBodies().isEmpty(); }, 20000));
+    QCOMPARE(receivedBodies(), QStringList{QString(body).arg(m_root->filePath("photo.jpg"))});
+    QCOMPARE(first->state(), QProcess::Running);
+    QVERIFY(!debugLog().contains("dialog: Error Launching Application"));
+}
+
+// Launchers started at once, each with a photo, while the Editor is the
+// start-up choice: one starts the Editor and the others hand it their
+// photos, also while it is in the middle of its direct start or on its way
+// out. Every photo reaches the Editor once.
+void tst_Startup::launchersStartedTogetherLoseNoFile()
+{
+    qputenv("DRAVIA_SUITE_JOURNAL", m_root->filePath("journal.jsonl").toUtf8());
+    const auto forgetJournal = qScopeGuard([] { qunsetenv("DRAVIA_SUITE_JOURNAL"); });
+    registerSuiteApp("zaveditor-9.0");
+    QVERIFY(WriteStartupApp(1));
+    constexpr int count = 8;
+    QStringList photos;
+    for (int i = 0; i < count; ++i) {
+        QFile photo(m_root->filePath(QString("photo %1.jpg").arg(i)));
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photos.append(photo.fileName());
+    }
+    for (const QString &photo : photos)
+        startLauncher({photo});
+    for (QProcess *launcher : std::as_const(m_launchers)) {
+        QVERIFY(launcher->waitForFinished(60000));
+        QCOMPARE(launcher->exitCode(), 0);
+    }
+    const auto timesReceived
+        = [&](const QString &photo) { return receivedBodies().join('\n').count("'" + photo + "'"); };
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return std::all_of(photos.begin(), photos.end(),
+                                        [&](const QString &photo) { return timesReceived(photo) > 0; });
+                 },
+                 20000),
+             qPrintable(receivedBodies().join('\n')));
+    for (const QString &photo : photos)
+        QCOMPARE(timesReceived(photo), 1);
+    QVERIFY(!debugLog().contains("dialog:"));
 }
 
 void tst_Startup::twentyAtOnceShowOneWindow()

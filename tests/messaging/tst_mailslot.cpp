@@ -276,6 +276,35 @@ private Q_SLOTS:
         QCOMPARE(message, QByteArray("three"));
     }
 
+    // An owner on its way out stops accepting first: every write that
+    // succeeded before can still be read, every later one fails, through a
+    // kept connection too, and the name is free for the next owner.
+    void stoppedMailslotAnswersForWhatItTook()
+    {
+        Platform::MailslotSender kept;
+        Mailslot owner;
+        QVERIFY(owner.create("leaving"));
+        QCOMPARE(kept.write("leaving", "one"), Mailslot::Error::None);
+        QCOMPARE(Mailslot::write("leaving", "two"), Mailslot::Error::None);
+        owner.stopAccepting();
+        QCOMPARE(kept.write("leaving", "late"), Mailslot::Error::NotFound);
+        QCOMPARE(Mailslot::write("leaving", "late"), Mailslot::Error::NotFound);
+        QByteArray message;
+        for (const char *text : {"one", "two"}) {
+            QVERIFY(owner.hasMessage());
+            QVERIFY(owner.read(&message));
+            QCOMPARE(message, QByteArray(text));
+        }
+        QVERIFY(!owner.hasMessage());
+        QVERIFY(!owner.read(&message));
+        Mailslot next;
+        QVERIFY(next.create("leaving"));
+        owner.close();
+        QCOMPARE(Mailslot::write("leaving", "three"), Mailslot::Error::None);
+        QVERIFY(next.read(&message));
+        QCOMPARE(message, QByteArray("three"));
+    }
+
     void anySpecifierUpToTheLimitWorks()
     {
         const QByteArray specifier = "app-" + QByteArray(251, 'v');
