@@ -130,10 +130,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The architecture is left to CPack, which asks dpkg --print-architecture.
 # Linked libraries are found by dpkg-shlibdeps; the QML modules the movies
-# import and the opener of web addresses are loaded at run time, so named here.
+# import, Qt's Wayland platform plugin and the opener of web addresses are
+# loaded at run time, so named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qml6-module-qtquick, qml6-module-qtqml-workerscript, qml6-module-qtqml-xmllistmodel, xdg-utils")
+    "qml6-module-qtquick, qml6-module-qtqml-workerscript, qml6-module-qtqml-xmllistmodel, qt6-wayland, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${dravia_packaging_dir}/debian/postinst ${dravia_packaging_dir}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

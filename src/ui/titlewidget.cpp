@@ -3,6 +3,7 @@
 #include "localization/zstringlookup.h"
 #include "ui/launcherpixmaps.h"
 #include "ui/launcherstatebutton.h"
+#include "ui/systemmove.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -85,6 +86,8 @@ void TitleWidget::mousePressEvent(QMouseEvent *event)
 {
     PtCustomWidgetBase::mousePressEvent(event);
     if (event->buttons() == Qt::RightButton)
+        return;
+    if (StartSystemMove(parentWidget()))
         return;
     m_dragging = true;
     // Screen positions: the bar moves with the window while dragging, so

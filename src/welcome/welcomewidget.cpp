@@ -9,6 +9,7 @@
 #include "ui/launchersettingsdlg.h"
 #include "ui/launchhelpers.h"
 #include "ui/ptlaunchercustomwindowwidget.h"
+#include "ui/systemmove.h"
 #include "welcome/accountcache.h"
 #include "welcome/launchcodes.h"
 #include "welcome/moviefiles.h"
@@ -207,6 +208,8 @@ void WelcomeWidget::slotKinemoMouseDownEvent(int globalX, int globalY)
     if (podPlayer && podPlayer->isVisible() && podRect.contains(inWindow))
         logMessagePodEvent(currentPodFileName, QStringLiteral("click"));
     if (!closeBox.contains(inWindow) && globalY - frame->pos().y() + 1 <= draggerHeight) {
+        if (StartSystemMove(frame))
+            return;
         dragging = true;
         pressGlobal = global;
         windowStart = frame->pos();

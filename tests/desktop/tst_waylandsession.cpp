@@ -1,0 +1,191 @@
+#include "platform/windowtable.h"
+#include "testroot.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// An X server of the test's own (Xvfb), for weston's X11 back end: Qt 6.4's
+// Wayland client ends on a text field under a compositor without a seat,
+// which weston's headless back end is.
+class Xvfb
+{
+public:
+    Xvfb()
+    {
+        const QString program = QStandardPaths::findExecutable("Xvfb");
+        if (program.isEmpty()) {
+            m_why = "Xvfb is not installed";
+            return;
+        }
+        // With -displayfd the server names its display once it is ready.
+        m_server.start(program, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!m_server.waitForReadyRead(20000)) {
+            m_why = "Xvfb did not start";
+            return;
+        }
+        m_display = ":" + QString::fromLatin1(m_server.readAllStandardOutput().trimmed());
+    }
+    ~Xvfb()
+    {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+    QString display() const { return m_display; }
+    QString why() const { return m_why; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+    QString m_why;
+};
+
+// weston on the X server, with a runtime folder and socket of its own.
+class Weston
+{
+public:
+    explicit Weston(const QString &display)
+    {
+        const QString program = QStandardPaths::findExecutable("weston");
+        if (program.isEmpty()) {
+            m_why = "weston is not installed";
+            return;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        env.remove("WAYLAND_DISPLAY");
+        m_compositor.setProcessEnvironment(env);
+        m_compositor.setProcessChannelMode(QProcess::MergedChannels);
+        m_compositor.start(program,
+                           {"--backend=x11-backend.so", "--socket=" + socket(), "--width=1200", "--height=900",
+                            "--idle-time=0", "--no-config"});
+        const QDeadlineTimer deadline(20000);
+        while (!QFile::exists(m_runtime.filePath(socket())) && !deadline.hasExpired()
+               && m_compositor.state() != QProcess::NotRunning)
+            QTest::qWait(50);
+        if (!QFile::exists(m_runtime.filePath(socket())))
+            m_why = "weston did not start: " + QString::fromUtf8(m_compositor.readAll().right(2000));
+    }
+    ~Weston()
+    {
+        m_compositor.terminate();
+        if (!m_compositor.waitForFinished(5000)) {
+            m_compositor.kill();
+            m_compositor.waitForFinished();
+        }
+    }
+    static QString socket() { return QStringLiteral("dravia-test"); }
+    QString runtimeFolder() const { return m_runtime.path(); }
+    QString why() const { return m_why; }
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_compositor;
+    QString m_why;
+};
+
+Xvfb *xServer = nullptr;
+
+} // namespace
+
+// The launcher as a native Wayland client: it shows its Welcome Screen on
+// the compositor and publishes its window for other launchers.
+class tst_WaylandSession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsTheWelcomeScreen();
+};
+
+void tst_WaylandSession::showsTheWelcomeScreen()
+{
+    if (!xServer->why().isEmpty())
+        QSKIP(qPrintable(xServer->why()));
+    Weston weston(xServer->display());
+    if (!weston.why().isEmpty())
+        QSKIP(qPrintable(weston.why()));
+    TestRoot root;
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    env.insert("XDG_RUNTIME_DIR", weston.runtimeFolder());
+    env.insert("WAYLAND_DISPLAY", Weston::socket());
+    // No way back to X: the launcher must stand on Wayland alone.
+    env.remove("DISPLAY");
+    env.insert("DRAVIA_ROOT", root.path());
+    env.insert("DRAVIA_SERVICE_CONTROL", "true");
+    env.insert("DRAVIA_AUTO_DISMISS_DIALOGS", "1");
+    env.insert("LANGUAGE", "en_US");
+    env.insert("LC_ALL", "C.UTF-8");
+    QProcess launcher;
+    launcher.setProcessEnvironment(env);
+    launcher.setReadChannel(QProcess::StandardError);
+    launcher.start(LAUNCHER, {"-noSubLaunch"});
+    const auto stop = qScopeGuard([&launcher] {
+        launcher.kill();
+        launcher.waitForFinished();
+    });
+    QByteArray output;
+    const QDeadlineTimer deadline(30000);
+    while (!output.contains("WelcomeWidget: complete frame painted") && launcher.waitForReadyRead(1000)
+           && !deadline.hasExpired())
+        output += launcher.readAllStandardError();
+    QVERIFY2(output.contains("WelcomeWidget: complete frame painted"), output.right(3000).constData());
+    QCOMPARE(launcher.state(), QProcess::Running);
+
+    bool published = false;
+    for (const Platform::WindowEntry &window : Platform::WindowTable::windows())
+        published |= window.owner.pid == launcher.processId() && window.title == "Welcome - Velmor Ombrex Dravia 9";
+    QVERIFY(published);
+
+    // What the compositor shows: its output window on the X server. The
+    // movie's dark background covers most of the Welcome Screen (counted on
+    // every other pixel of every other row).
+    const QColor background("#121418");
+    QImage shot;
+    int backgroundPixels = 0;
+    QTest::qWaitFor(
+        [&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            backgroundPixels = 0;
+            for (int y = 0; y < shot.height(); y += 2) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+                for (int x = 0; x < shot.width(); x += 2)
+                    backgroundPixels += qRgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x])) == background.rgb();
+            }
+            return backgroundPixels > 20000;
+        },
+        10000);
+    QVERIFY(QDir().mkpath(SCREENSHOTS_DIR));
+    QVERIFY(shot.save(QStringLiteral(SCREENSHOTS_DIR "/welcome-wayland.png")));
+    QVERIFY2(backgroundPixels > 20000, qPrintable(QString::number(backgroundPixels)));
+}
+
+int main(int argc, char **argv)
+{
+    // The test grabs the screen of its X server, so it is an X client.
+    Xvfb server;
+    xServer = &server;
+    if (server.why().isEmpty()) {
+        qputenv("DISPLAY", server.display().toUtf8());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    QGuiApplication app(argc, argv);
+    tst_WaylandSession test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_waylandsession.moc"
