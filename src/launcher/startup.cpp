@@ -1,6 +1,6 @@
 #include "launcher/startup.h"
 
-#include "launcher/filearrayscript.h"
+#include "launcher/commandlinefiles.h"
 #include "launcher/forwardedfiles.h"
 #include "launcher/launcherapp.h"
 #include "launcher/launcherlogging_p.h"
@@ -9,6 +9,7 @@
 #include "localization/localetable.h"
 #include "localization/missingfilesmessage.h"
 #include "localization/zstringlookup.h"
+#include "messaging/component/openfilesscript.h"
 #include "platform/windowpublisher.h"
 #include "services/filemonitorservice.h"
 #include "settings/launcherfolders.h"
@@ -139,11 +140,7 @@ QString directStart(uint32_t startupApp, const QList<QString> &files, const Star
     if (!organizer && !editor)
         return QString();
     const auto &send = organizer ? messaging.sendToOrganizer : messaging.sendToEditor;
-    const QString script = organizer
-        ? (files.isEmpty() ? QStringLiteral("open('organizeTab', 'requestFromWS');")
-                           : BuildFileArrayScript(files) + QLatin1String("import_files(a);"))
-        : BuildFileArrayScript(files) + QLatin1String("new_file('full',a);");
-    if (!send || !send(script)) {
+    if (!send || !send(OpenFilesScript(organizer, files))) {
         return organizer ? ZStringToQString("$$$/LauncherWindow/OrganizerCaption=%1 %2")
                                .arg(QLatin1String("Dravia Organizer"), QLatin1String(ProductInfo::FixedVersion))
                          : ZStringToQString("$$$/LauncherWindow/EditorCaption=Velmor Ombrex Dravia %1 (Editor)")

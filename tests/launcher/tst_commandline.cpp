@@ -1,4 +1,4 @@
-#include "launcher/filearrayscript.h"
+#include "launcher/commandlinefiles.h"
 #include "launcher/forwardedfiles.h"
 #include "testroot.h"
 

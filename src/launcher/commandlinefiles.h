@@ -2,12 +2,7 @@
 
 #include <QList>
 #include <QString>
-
-// The script line that declares the files to open:
-//   var a = new Array ('/x/y.jpg','/x/z.jpg');
-// Each path is a single-quoted script string with its native separators
-// turned into '/', and escaped so that the array holds exactly that path.
-QString BuildFileArrayScript(const QList<QString> &files);
+#include <QStringList>
 
 // The files of a command line: with "-noSubLaunch" (any letter case) as the
 // first argument none, and subLaunch becomes false; otherwise every

@@ -1,18 +1,7 @@
-#include "launcher/filearrayscript.h"
+#include "launcher/commandlinefiles.h"
 
-#include "messaging/scriptliteral.h"
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-QString BuildFileArrayScript(const QList<QString> &files)
-{
-    QStringList entries;
-    for (const QString &file : files)
-        entries.append(ScObjects::ScriptStringLiteral(QDir::fromNativeSeparators(file), QLatin1Char('\'')));
-    return QLatin1String("var a = new Array (") + entries.join(QLatin1Char(',')) + QLatin1String(");");
-}
 
 QList<QString> CommandLineFiles(const QStringList &arguments, bool *subLaunch)
 {
