@@ -4,9 +4,11 @@
 #include "ui/launchhelpers.h"
 
 #include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -27,6 +29,52 @@ void sendMouse(QEvent::Type type, QPoint inWindow)
     QApplication::sendEvent(target, &event);
 }
 
+// The widget that takes files dropped at the point, as the system finds it.
+QWidget *dropTargetAt(QPoint inWindow)
+{
+    QWidget *window = MainWindow();
+    QWidget *target = window ? window->childAt(inWindow) : nullptr;
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    return target;
+}
+
+QPointer<QWidget> lastDragTarget;
+
+// Files dragged to the point: entering, moving and, when drop is true,
+// dropping there. The files are separated by '|'.
+void sendDrag(QPoint inWindow, const QString &files, bool drop)
+{
+    QWidget *target = dropTargetAt(inWindow);
+    if (!target)
+        return;
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &file : files.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        urls.append(QUrl::fromLocalFile(file));
+    data.setUrls(urls);
+    const QPointF local = target->mapFrom(MainWindow(), QPointF(inWindow));
+    QDragEnterEvent enter(local.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(local.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    lastDragTarget = target;
+    if (!drop)
+        return;
+    QDropEvent dropped(local, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    lastDragTarget = nullptr;
+}
+
+void sendDragLeave()
+{
+    if (!lastDragTarget)
+        return;
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(lastDragTarget, &leave);
+    lastDragTarget = nullptr;
+}
+
 // Plays the steps from index on, one after another on the event loop.
 void play(const QStringList &steps, int index)
 {
@@ -39,7 +87,15 @@ void play(const QStringList &steps, int index)
         next(words[1].toInt());
         return;
     }
-    if (words.size() == 3) {
+    if (words.size() >= 4 && (words[0] == QLatin1String("drag") || words[0] == QLatin1String("drop"))) {
+        // The files are the rest of the step, spaces and all.
+        const QString files = steps.at(index).trimmed().section(QLatin1Char(' '), 3);
+        qCInfo(lcLauncher).noquote() << QStringLiteral("input: %1").arg(steps.at(index).trimmed());
+        sendDrag(QPoint(words[1].toInt(), words[2].toInt()), files, words[0] == QLatin1String("drop"));
+    } else if (words.size() == 1 && words[0] == QLatin1String("dragleave")) {
+        qCInfo(lcLauncher).noquote() << "input: dragleave";
+        sendDragLeave();
+    } else if (words.size() == 3) {
         const QPoint point(words[1].toInt(), words[2].toInt());
         qCInfo(lcLauncher).noquote() << QStringLiteral("input: %1").arg(words.join(QLatin1Char(' ')));
         if (words[0] == QLatin1String("press") || words[0] == QLatin1String("click"))

@@ -71,6 +71,9 @@ WelcomeWidget::WelcomeWidget(QWidget *parent, SuiteApplications *suite, const Me
     container = new WelcomeKinemoContainer(this);
     container->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     container->setAttribute(Qt::WA_NoSystemBackground);
+    // Files dragged onto the movie reach this widget, which asks the movie
+    // which tile they are over.
+    setAcceptDrops(true);
     container->installEventFilter(this);
     connect(container, &QtKinemoPlayer::cursorChangeRequest, this, &WelcomeWidget::slotKinemoCursorChange);
     layout->addWidget(container);
@@ -138,6 +141,7 @@ void WelcomeWidget::registerContainerCallbacks()
         {"WelcomeScreen_SafeToQuit", "slotKinemoRequestSafeToQuit"},
         {"WS_CacheLoginInformationToRegistry", "slotCacheLoginInformationToRegistry"},
         {"WSSetQuickLaunchApp", "slotSetQuickLaunchApp"},
+        {"WelcomeScreen_DropTargetChanged", "slotDropTargetChanged"},
         {"WelcomeScreenSetHiddenByAlert", "slotWelcomeScreenSetHiddenByAlert"},
         {"WSLaunchUpgradeAccount", "slotLaunchUpgradeAccount"},
         {"WSLaunchUpgradeToPlusAccount", "slotLaunchUpgradeToPlusAccount"},

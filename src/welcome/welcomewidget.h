@@ -91,6 +91,7 @@ public Q_SLOTS:
     void slotKinemoRequestBackupSettings();
     void slotKinemoRequestCreativeZoneLaunch();
     void slotSetQuickLaunchApp(int appStr);
+    void slotDropTargetChanged(QString tile);
     void slotLaunchUpgradeAccount(int workflowType);
     void slotLaunchUpgradeToPlusAccount(QString productOID, QString userName);
     void slotResizePlayer(int height);
@@ -114,6 +115,10 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void registerContainerCallbacks();
@@ -124,6 +129,8 @@ private:
     void showFrameWindow();
     void closeFrameWindow();
     void noteFramePainted();
+    void showDropTargetAt(QPointF inMovie);
+    void openDroppedFiles(const QList<QString> &files, const QString &tile);
     void requestApplication(SuiteApplication application);
     void launched(SuiteApplication application);
     void logMessagePodEvent(const QString &podFileName, const QString &event);
@@ -164,6 +171,9 @@ private:
     QString currentPodFileName;
 
     bool firstFrameReported = false;
+    // The tile files dragged over the screen would open in, as the movie
+    // says: "organize", "edit" or empty.
+    QString dropTile;
     QElapsedTimer lastFramePainted;
     QPointer<QTimer> startupFramesSettle;
     static constexpr int startupFramesSettleMs = 200;

@@ -2,6 +2,7 @@
 // clicked, the stand-in Editor starts, reports its status words to the
 // screen and that it has launched, and the launcher closes and exits.
 #include "capstool.h"
+#include "settings/startupapp.h"
 #include "suitejournal.h"
 #include "testroot.h"
 
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void cleanup();
     void clickingEditStartsTheEditorAndCloses();
     void editorThatDiesBeforeReportingLeavesTheTileUsable();
+    void droppedPhotosOpenWhereTheyAreDropped_data();
+    void droppedPhotosOpenWhereTheyAreDropped();
 
 private:
     QList<QJsonObject> journal() const;
@@ -149,6 +152,112 @@ void tst_WelcomeE2E::editorThatDiesBeforeReportingLeavesTheTileUsable()
              debugLog().right(3000).constData());
     QCOMPARE(debugLog().count("<invoke name=\"WelcomeScreen_RequestEditor\""), 2);
     QCOMPARE(launcher.state(), QProcess::Running); // the Welcome Screen goes on
+}
+
+void tst_WelcomeE2E::droppedPhotosOpenWhereTheyAreDropped_data()
+{
+    QTest::addColumn<int>("startupApp");
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QString>("tile");
+    QTest::addColumn<QString>("specifier");
+    QTest::addColumn<QString>("body");
+    const QString two = "var a = new Array ('%1/beach 1.jpg','%1/dunes.png');";
+    QTest::newRow("on EDIT, whatever the choice") << 0 << "beach 1.jpg|dunes.png"
+                                                  << "368 248"
+                                                  << "edit"
+                                                  << "zaveditor-9.0" << two + "new_file('full',a);";
+    QTest::newRow("on ORGANIZE") << 1 << "beach 1.jpg|dunes.png"
+                                 << "134 248"
+                                 << "organize"
+                                 << "zavorganizer-9.0" << two + "import_files(a);";
+    QTest::newRow("on the pod, Welcome Screen chosen: the Editor")
+        << 2 << "beach 1.jpg"
+        << "640 200"
+        << ""
+        << "zaveditor-9.0"
+        << "var a = new Array ('%1/beach 1.jpg');new_file('full',a);";
+    QTest::newRow("below the tiles, Organizer chosen") << 0 << "beach 1.jpg"
+                                                       << "250 420"
+                                                       << ""
+                                                       << "zavorganizer-9.0"
+                                                       << "var a = new Array ('%1/beach 1.jpg');import_files(a);";
+    QTest::newRow("a text file among the photos is not taken") << 1 << "beach 1.jpg|notes.txt"
+                                                               << "368 248"
+                                                               << ""
+                                                               << ""
+                                                               << "";
+}
+
+// Photos dragged from a file manager onto the Welcome Screen: the tile
+// under the pointer lights up, and on the drop they go where the command
+// line would send them.
+void tst_WelcomeE2E::droppedPhotosOpenWhereTheyAreDropped()
+{
+    QFETCH(int, startupApp);
+    QFETCH(QString, files);
+    QFETCH(QString, point);
+    QFETCH(QString, tile);
+    QFETCH(QString, specifier);
+    QFETCH(QString, body);
+    registerSuiteApp("zaveditor-9.0");
+    registerSuiteApp("zavorganizer-9.0");
+    QVERIFY(WriteStartupApp(uint32_t(startupApp)));
+    // Real image files: the launcher looks at what they are.
+    const QByteArray png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYPgPAAEDAQAIicLsAAAAAElFTkSuQmCC");
+    const QByteArray jpeg("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11);
+    const QList<std::pair<QString, QByteArray>> contents{
+        {"beach 1.jpg", jpeg}, {"dunes.png", png}, {"notes.txt", "notes"}};
+    QString paths = files;
+    for (const auto &[name, content] : contents) {
+        QFile file(m_root->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        paths.replace(name, file.fileName());
+    }
+    qputenv("DRAVIA_INPUT_PLAYBACK",
+            QString("wait 500; drag 600 460 %1; drag %2 %1; wait 200; drop %2 %1").arg(paths, point).toUtf8());
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher.start(LAUNCHER, {"-noSubLaunch"});
+    QVERIFY(launcher.waitForStarted());
+    const auto stop = qScopeGuard([&launcher] {
+        qunsetenv("DRAVIA_INPUT_PLAYBACK");
+        launcher.kill();
+        launcher.waitForFinished();
+    });
+    QVERIFY2(QTest::qWaitFor([&] { return debugLog().contains("input: drop "); }, 30000),
+             debugLog().right(3000).constData());
+    const auto bodies = [&] {
+        QStringList received;
+        for (const QJsonObject &entry : journal()) {
+            if (entry.contains("body"))
+                received.append(entry.value("body").toString());
+        }
+        return received;
+    };
+    const QByteArray named = "<invoke name=\"WelcomeScreen_DropTargetChanged\" returntype=\"javascript\">"
+                             "<arguments><string>";
+    if (specifier.isEmpty()) {
+        QTest::qWait(1500);
+        QCOMPARE(bodies(), QStringList());
+        QVERIFY(!debugLog().contains(named));
+        return;
+    }
+    QVERIFY2(QTest::qWaitFor([&] { return !bodies().isEmpty(); }, 20000), debugLog().right(3000).constData());
+    QCOMPARE(bodies(), QStringList{QString(body).arg(m_root->path())});
+    QCOMPARE(journal().first().value("specifier").toString(), specifier);
+    // The movie named the tile under the pointer while the files hung over
+    // it, and none once they were dropped.
+    const QByteArray log = debugLog();
+    if (tile.isEmpty()) {
+        QVERIFY(!log.contains(QByteArray(named + "edit")) && !log.contains(QByteArray(named + "organize")));
+        return;
+    }
+    const qsizetype over = log.indexOf(QByteArray(named + tile.toUtf8() + "</string>"));
+    QVERIFY2(over >= 0, log.right(3000).constData());
+    QVERIFY(log.indexOf(QByteArray(named + "</string>"), over) > over);
 }
 
 QTEST_MAIN(tst_WelcomeE2E)

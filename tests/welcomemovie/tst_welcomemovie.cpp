@@ -1,7 +1,7 @@
+#include "compiledmoviecache.h"
 #include "moviedriver.h"
 #include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"
-#include "compiledmoviecache.h"
 #include "testroot.h"
 
 #include <QApplication>
@@ -109,6 +109,7 @@ public:
             {"PodPlayer_Created", "podPlayerCreated"},
             {"WS_SetCurrentDynamicPodFileName", "setCurrentPod"},
             {"PodEventDispatched", "podEventDispatched"},
+            {"WelcomeScreen_DropTargetChanged", "dropTargetChanged"},
         };
         registerOn(player, functions);
     }
@@ -135,6 +136,7 @@ public Q_SLOTS:
     void initModel(const QString &model) { add("dynamicPodContainer_initModel", {model}); }
     void dumpQuennelLog(const QString &line) { add("dumpQuennelLog", {line}); }
     void podPlayerCreated() { add("PodPlayer_Created", {}); }
+    void dropTargetChanged(const QString &tile) { add("WelcomeScreen_DropTargetChanged", {tile}); }
     void setCurrentPod(const QString &podFileName) { add("WS_SetCurrentDynamicPodFileName", {podFileName}); }
     void podEventDispatched(const QString &type, const QString &otherData)
     {
@@ -158,6 +160,7 @@ private Q_SLOTS:
     void germanTextsChangeDrawingAndFit();
     void launchingStateShowsStatus_data();
     void launchingStateShowsStatus();
+    void filesDraggedOverATileLightItUp();
     void choosesPodAfterLastShown_data();
     void choosesPodAfterLastShown();
     void podPlayerShowsEveryPodAndForwardsEvents();
@@ -474,6 +477,34 @@ void tst_WelcomeMovie::launchingStateShowsStatus()
     blits = m_welcome->blits;
     QTest::qWait(300);
     QCOMPARE(m_welcome->blits, blits);
+}
+
+// Files dragged over the screen: the tile under them lights up, the host
+// hears which one it is, and all goes back once they leave.
+void tst_WelcomeMovie::filesDraggedOverATileLightItUp()
+{
+    const QPoint edit = m_points.value("EDIT tile centre");
+    const QPoint organize = m_points.value("ORGANIZE tile centre");
+    QVERIFY(!edit.isNull() && !organize.isNull());
+    const QRect editArea(edit - QPoint(110, 96), QSize(220, 192));
+    const QRect organizeArea(organize - QPoint(110, 96), QSize(220, 192));
+    QVERIFY(openWelcome());
+    const QImage idle = settledGrab(*m_welcome);
+
+    callWelcome("WelcomeScreen_DragFilesOver", {edit.x(), edit.y()});
+    QCOMPARE(m_host->of("WelcomeScreen_DropTargetChanged"), (QList<QVariantList>{{"edit"}}));
+    QTRY_VERIFY(m_welcome->grab().toImage().copy(editArea) != idle.copy(editArea));
+    const QImage lit = settledGrab(*m_welcome);
+    QCOMPARE(lit.copy(organizeArea), idle.copy(organizeArea));
+    // The whole border takes the tile's accent.
+    QCOMPARE(lit.pixelColor(edit.x(), editArea.top() + 1), QColor("#ff8a3d"));
+    saveScreenshot(lit, QStringLiteral("welcome-drop-edit.png"));
+
+    // Moving within the tile says nothing new; leaving the screen does.
+    callWelcome("WelcomeScreen_DragFilesOver", {edit.x() + 20, edit.y() + 20});
+    callWelcome("WelcomeScreen_DragFilesOver", {-1, -1});
+    QCOMPARE(m_host->of("WelcomeScreen_DropTargetChanged"), (QList<QVariantList>{{"edit"}, {""}}));
+    QTRY_COMPARE(settledGrab(*m_welcome), idle);
 }
 
 void tst_WelcomeMovie::choosesPodAfterLastShown_data()

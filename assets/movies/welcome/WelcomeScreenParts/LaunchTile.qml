@@ -12,15 +12,18 @@ Rectangle {
     property bool launching: false
     property string launchingText
     property string status
+    // Files dragged over the tile would open here.
+    property bool dropTarget: false
     signal activated()
 
     radius: 14
-    border.width: 1
-    border.color: launching ? Qt.rgba(accent.r, accent.g, accent.b, 0.4)
-                            : area.containsMouse ? Qt.rgba(accent.r, accent.g, accent.b, 0.75)
-                                                 : movie.surfaceLine
+    border.width: dropTarget ? 2 : 1
+    border.color: dropTarget ? accent
+                             : launching ? Qt.rgba(accent.r, accent.g, accent.b, 0.4)
+                                         : area.containsMouse ? Qt.rgba(accent.r, accent.g, accent.b, 0.75)
+                                                              : movie.surfaceLine
     gradient: Gradient {
-        GradientStop { position: 0; color: area.containsMouse ? "#232833" : "#1f232b" }
+        GradientStop { position: 0; color: tile.dropTarget || area.containsMouse ? "#232833" : "#1f232b" }
         GradientStop { position: 1; color: "#181b21" }
     }
     Behavior on border.color { ColorAnimation { duration: 120 } }
@@ -32,7 +35,7 @@ Rectangle {
         height: parent.height * 0.62
         radius: tile.radius - 1
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.16) }
+            GradientStop { position: 0; color: Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, tile.dropTarget ? 0.34 : 0.16) }
             GradientStop { position: 1; color: Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0) }
         }
     }
