@@ -4,6 +4,7 @@
 #include "launcher/startup.h"
 #include "messaging/component/launchermessaging.h"
 #include "messaging/component/launchernotifications.h"
+#include "platform/activationtoken.h"
 #include "platform/debugoutput.h"
 #include "settings/productinfo.h"
 #include "ui/dialogautodismiss.h"
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     Platform::installDebugOutput();
+    Platform::ActivationToken::captureFromEnvironment();
     LauncherWindow::LauncherApp app(argc, argv);
     InstallDialogAutoDismiss();
     InstallInputPlayback();

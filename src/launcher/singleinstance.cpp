@@ -2,6 +2,7 @@
 
 #include "launcher/launcherlogging_p.h"
 #include "localization/zstringlookup.h"
+#include "platform/activationtoken.h"
 #include "platform/namedmutex.h"
 #include "platform/windowtable.h"
 
@@ -94,5 +95,7 @@ void MarkInstanceClosing(const QString &caption)
 
 void BringWindowForward(const Platform::WindowEntry &window)
 {
-    Platform::WindowTable::requestForward(window);
+    // The desktop let this launcher take the focus; the window it hands its
+    // work to may take it instead.
+    Platform::WindowTable::requestForward(window, Platform::ActivationToken::startToken());
 }

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/activationtoken.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -40,11 +42,13 @@ StartedProcess startDetached(const ProcessStart &start)
     process.setProgram(start.program);
     process.setArguments(start.arguments);
     process.setWorkingDirectory(start.workingFolder);
-    if (start.background) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // One started to stay in the background has no business with the focus.
+    if (start.background)
         environment.insert(QStringLiteral("DRAVIA_START_BACKGROUND"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
-    }
+    else
+        ActivationToken::passTo(&environment);
+    process.setProcessEnvironment(environment);
     if (start.hidden) {
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());

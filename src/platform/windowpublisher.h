@@ -28,8 +28,9 @@ public:
     // Restores, raises and activates the window, and the dialog or pop-up
     // it shows on top, if any. A window that was hidden, not minimised, is
     // not shown again: another visible window of the application is brought
-    // forward instead, if there is one.
-    static void bringForward(QWidget *window);
+    // forward instead, if there is one. With an activation token the window
+    // system is told that the user asked for it (see ActivationToken).
+    static void bringForward(QWidget *window, const QByteArray &activationToken = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "platform/windowtable.h"
 
+#include "platform/activationtoken.h"
 #include "platform/machinepaths.h"
 #include "platform/mailslot.h"
 
@@ -86,10 +87,23 @@ QList<WindowEntry> windows()
     return all;
 }
 
-bool requestForward(const WindowEntry &window)
+bool requestForward(const WindowEntry &window, const QByteArray &activationToken)
 {
-    return Mailslot::write(requestMailslot(window.owner), "forward " + QByteArray::number(window.id))
-        == Mailslot::Error::None;
+    QByteArray request = "forward " + QByteArray::number(window.id);
+    if (ActivationToken::isWellFormed(activationToken))
+        request += ' ' + activationToken;
+    return Mailslot::write(requestMailslot(window.owner), request) == Mailslot::Error::None;
+}
+
+bool parseForwardRequest(const QByteArray &request, quint64 *id, QByteArray *activationToken)
+{
+    const QList<QByteArray> words = request.split(' ');
+    if (words.size() < 2 || words.size() > 3 || words[0] != "forward")
+        return false;
+    bool ok = false;
+    *id = words[1].toULongLong(&ok);
+    *activationToken = words.size() == 3 && ActivationToken::isWellFormed(words[2]) ? words[2] : QByteArray();
+    return ok;
 }
 
 } // namespace Platform::WindowTable

@@ -31,9 +31,12 @@ QByteArray requestMailslot(const StartedProcess &owner);
 // Every window of every live publisher, oldest publisher first.
 QList<WindowEntry> windows();
 
-// Asks the window's owner to restore, raise and activate it. False when
-// the owner cannot be reached.
-bool requestForward(const WindowEntry &window);
+// Asks the window's owner to restore, raise and activate it, with the
+// activation token (see ActivationToken) when one is given. False when the
+// owner cannot be reached.
+bool requestForward(const WindowEntry &window, const QByteArray &activationToken = {});
+// A request's window and token; false for anything else.
+bool parseForwardRequest(const QByteArray &request, quint64 *id, QByteArray *activationToken);
 
 // The table file's text for a list of windows, and back.
 QByteArray encode(const StartedProcess &owner, const QList<WindowEntry> &windows);

@@ -34,6 +34,9 @@ private Q_SLOTS:
     void startsServiceOnFirstLaunchOnly_data();
     void startsServiceOnFirstLaunchOnly();
     void secondLauncherHandsOver();
+    void secondLauncherHandsOverItsActivationToken_data();
+    void secondLauncherHandsOverItsActivationToken();
+    void directStartPassesTheActivationTokenOn();
     void secondLauncherHandsItsFilesOver_data();
     void secondLauncherHandsItsFilesOver();
     void launchersStartedTogetherLoseNoFile();
@@ -227,6 +230,57 @@ void tst_Startup::secondLauncherHandsOver()
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);
+}
+
+void tst_Startup::secondLauncherHandsOverItsActivationToken_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<bool>("handed");
+    QTest::newRow("Wayland") << QByteArray("XDG_ACTIVATION_TOKEN") << QByteArray("kwin-1234-5678") << true;
+    QTest::newRow("X11") << QByteArray("DESKTOP_STARTUP_ID") << QByteArray("files-42-host_TIME977532") << true;
+    QTest::newRow("not a token") << QByteArray("XDG_ACTIVATION_TOKEN") << QByteArray("two words") << false;
+}
+
+// The desktop lets the launcher it started take the focus; the launcher
+// that comes forward instead must get that permission along.
+void tst_Startup::secondLauncherHandsOverItsActivationToken()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, token);
+    QFETCH(bool, handed);
+    QProcess *first = startLauncher();
+    QVERIFY(waitForWindow(first));
+    qputenv(variable.constData(), token);
+    QProcess *second = startLauncher();
+    qunsetenv(variable.constData());
+    QVERIFY(second->waitForFinished(30000));
+    QCOMPARE(second->exitCode(), 0);
+    const QByteArray line = "window table: activating with a token of " + QByteArray::number(token.size()) + " bytes";
+    if (handed)
+        QVERIFY2(QTest::qWaitFor([&] { return debugLog().contains(line); }, 10000), debugLog().right(2000).constData());
+    else
+        QTest::qWait(500); // time for the request to arrive
+    QVERIFY(debugLog().contains("window table: activating with a token") == handed);
+}
+
+// A launcher started from the desktop to open a photo shows no window of
+// its own: the Editor it starts gets the permission to take the focus.
+void tst_Startup::directStartPassesTheActivationTokenOn()
+{
+    qputenv("DRAVIA_SUITE_JOURNAL", m_root->filePath("journal.jsonl").toUtf8());
+    qputenv("DESKTOP_STARTUP_ID", "files-42-host_TIME977532");
+    const auto forget = qScopeGuard([] {
+        qunsetenv("DRAVIA_SUITE_JOURNAL");
+        qunsetenv("DESKTOP_STARTUP_ID");
+    });
+    registerSuiteApp("zaveditor-9.0");
+    QVERIFY(WriteStartupApp(1));
+    QProcess *launcher = startLauncher({});
+    qunsetenv("DESKTOP_STARTUP_ID");
+    QVERIFY(launcher->waitForFinished(30000));
+    QVERIFY(QTest::qWaitFor([&] { return !journal().isEmpty(); }, 20000));
+    QCOMPARE(journal().first().value("activationToken").toString(), QString("files-42-host_TIME977532"));
 }
 
 QStringList tst_Startup::receivedBodies() const

@@ -2,6 +2,7 @@
 // video product for the demo and for end-to-end tests.
 //   dravia-suite-app -specifier SPEC [-instance N] [-nostartupscreen]
 //                    [--step-delay MS] [--launcher SPEC]
+#include "platform/activationtoken.h"
 #include "platform/debugoutput.h"
 #include "suiteapp.h"
 
@@ -15,6 +16,7 @@ Q_LOGGING_CATEGORY(lcSuiteApp, "dravia.suiteapp")
 int main(int argc, char *argv[])
 {
     Platform::installDebugOutput();
+    Platform::ActivationToken::captureFromEnvironment();
     QApplication app(argc, argv);
     SuiteApp::Options options;
     options.arguments = app.arguments();

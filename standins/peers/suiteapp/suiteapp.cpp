@@ -8,6 +8,7 @@
 #include "messaging/msghandler.h"
 #include "messaging/pump.h"
 #include "messaging/sendpath.h"
+#include "platform/activationtoken.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -59,11 +60,13 @@ SuiteApp::~SuiteApp()
 bool SuiteApp::start()
 {
     const QStringList &arguments = m_options.arguments;
-    m_journal->append({{QStringLiteral("event"), QStringLiteral("started")},
-                       {QStringLiteral("specifier"), m_specifier},
-                       {QStringLiteral("pid"), double(QCoreApplication::applicationPid())},
-                       {QStringLiteral("arguments"), QJsonArray::fromStringList(arguments.mid(1))},
-                       {QStringLiteral("noStartupScreen"), arguments.contains(QStringLiteral("-nostartupscreen"))}});
+    m_journal->append(
+        {{QStringLiteral("event"), QStringLiteral("started")},
+         {QStringLiteral("specifier"), m_specifier},
+         {QStringLiteral("pid"), double(QCoreApplication::applicationPid())},
+         {QStringLiteral("arguments"), QJsonArray::fromStringList(arguments.mid(1))},
+         {QStringLiteral("noStartupScreen"), arguments.contains(QStringLiteral("-nostartupscreen"))},
+         {QStringLiteral("activationToken"), QString::fromLatin1(Platform::ActivationToken::startToken())}});
 
     ConfluoSetupThread setup(m_specifier.toUtf8(), arguments);
     m_context = setup.setUp();
