@@ -1,7 +1,7 @@
+#include "compiledmoviecache.h"
 #include "moviedriver.h"
 #include "platform/debugoutput.h"
 #include "player/qtkinemoplayer.h"
-#include "compiledmoviecache.h"
 #include "testroot.h"
 
 #include <QApplication>

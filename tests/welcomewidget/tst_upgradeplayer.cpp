@@ -2,9 +2,9 @@
 // loader movie comes from a local web server standing in for the commerce
 // content server, and the loader's reports reach the widget and the
 // Welcome movie.
+#include "compiledmoviecache.h"
 #include "platform/debugoutput.h"
 #include "recordedcalls.h"
-#include "compiledmoviecache.h"
 #include "testroot.h"
 
 #include "player/qtkinemoplayer.h"

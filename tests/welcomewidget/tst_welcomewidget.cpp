@@ -1,10 +1,10 @@
 // The Welcome widget with movies that record what the host tells them:
 // the start-up batch, dragging, showing the window, requests, the launch
 // status and the membership account events.
+#include "compiledmoviecache.h"
 #include "fakesuiteapplications.h"
 #include "platform/debugoutput.h"
 #include "recordedcalls.h"
-#include "compiledmoviecache.h"
 #include "testroot.h"
 
 #include "settings/inifile.h"
