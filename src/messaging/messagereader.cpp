@@ -9,15 +9,6 @@
 
 namespace ScObjects::Confluo {
 
-namespace {
-
-bool escapesReservedNames(QByteArrayView version)
-{
-    return !(version.isEmpty() || version == "1.0" || version == "2.0");
-}
-
-} // namespace
-
 qsizetype Message::fromText(QByteArrayView text)
 {
     const ObjectLock lock(*this);

@@ -20,4 +20,9 @@ bool clashesWithWireLine(QByteArrayView name)
         || name == HeaderName::Md5;
 }
 
+bool escapesReservedNames(QByteArrayView version)
+{
+    return !(version.isEmpty() || version == "1.0" || version == "2.0");
+}
+
 } // namespace ScObjects::Confluo

@@ -60,5 +60,8 @@ bool isReservedHeaderName(QByteArrayView name);
 // Whether the reader would take a custom header of this name for a field of
 // the message or for a line that is not a header.
 bool clashesWithWireLine(QByteArrayView name);
+// Whether a text of this version escapes custom header names that clash:
+// versions 1.0 and 2.0 (and a text without a version) have no escape.
+bool escapesReservedNames(QByteArrayView version);
 
 } // namespace ScObjects::Confluo

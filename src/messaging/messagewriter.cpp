@@ -45,7 +45,7 @@ bool Message::toText(SoString *out) const
     }
     // Versions 1.0 and 2.0 have no escape: a header named like a field would be
     // read as that field, so such a message cannot be written at all.
-    const bool escape = !(version.isEmpty() || version == "1.0" || version == "2.0");
+    const bool escape = escapesReservedNames(version);
     for (const Header &header : custom) {
         if (!fitsOnLine(header.name) || header.name.contains(':') || !fitsOnLine(header.value))
             return false;

@@ -2,6 +2,7 @@
 
 #include "platform/debugoutput.h"
 
+#include <QLockFile>
 #include <QSaveFile>
 
 namespace Platform {
@@ -18,6 +19,18 @@ bool ReplaceFile(const QString &path, QByteArrayView bytes, QString *error)
     if (error)
         *error = why;
     return false;
+}
+
+std::unique_ptr<QLockFile> LockForWriting(const QString &path)
+{
+    // Writes take milliseconds: an older lock belongs to a writer that died,
+    // possibly before it could say who it was, and must not hold the others up.
+    constexpr int staleLockMs = 2000;
+    auto lock = std::make_unique<QLockFile>(path + QLatin1String(".lock"));
+    lock->setStaleLockTime(staleLockMs);
+    if (!lock->lock())
+        return nullptr;
+    return lock;
 }
 
 } // namespace Platform

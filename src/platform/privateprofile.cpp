@@ -15,10 +15,6 @@ namespace Platform::PrivateProfile {
 
 namespace {
 
-// Writes take milliseconds: an older lock belongs to a writer that died,
-// possibly before it could say who it was, and must not hold the others up.
-constexpr int WriterLockStaleMs = 2000;
-
 QStringList readLines(const QString &path, bool *exists)
 {
     QFile file(path);
@@ -128,9 +124,8 @@ bool writeString(const QString &machineFile, const QString &section, const QStri
     const QString file = VirtualStore::writablePath(machineFile);
     if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).path()))
         return false;
-    QLockFile lock(file + QLatin1String(".lock"));
-    lock.setStaleLockTime(WriterLockStaleMs);
-    if (!lock.lock())
+    const std::unique_ptr<QLockFile> lock = LockForWriting(file);
+    if (!lock)
         return false;
 
     bool exists = false;

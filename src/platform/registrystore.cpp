@@ -16,10 +16,6 @@ namespace Platform::RegistryStore {
 
 namespace {
 
-// Writes take milliseconds: an older lock belongs to a writer that died,
-// possibly before it could say who it was, and must not hold the others up.
-constexpr int WriterLockStaleMs = 2000;
-
 Result readFile(const QString &path, RegistryHive *out, QString *error)
 {
     QFile file(path);
@@ -45,9 +41,8 @@ Result modifyOverlay(const std::function<bool(RegistryHive &)> &edit)
     const QString overlay = overlayHiveFile();
     if (overlay.isEmpty())
         return Result::AccessDenied;
-    QLockFile lock(overlay + QLatin1String(".lock"));
-    lock.setStaleLockTime(WriterLockStaleMs);
-    if (!lock.lock())
+    const std::unique_ptr<QLockFile> lock = LockForWriting(overlay);
+    if (!lock)
         return Result::AccessDenied;
     RegistryHive machine(Hive::LocalMachine);
     readFile(hiveFile(Hive::LocalMachine), &machine, nullptr);
@@ -134,9 +129,8 @@ Result modify(Hive hive, const std::function<bool(RegistryHive &)> &edit)
     if (!QDir().mkpath(QFileInfo(path).path()))
         return Result::AccessDenied;
     // The same lock file as QSettings takes, so both kinds of writers queue.
-    QLockFile lock(path + QLatin1String(".lock"));
-    lock.setStaleLockTime(WriterLockStaleMs);
-    if (!lock.lock())
+    const std::unique_ptr<QLockFile> lock = LockForWriting(path);
+    if (!lock)
         return Result::AccessDenied;
 
     RegistryHive content(hive);
