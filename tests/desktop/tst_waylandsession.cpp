@@ -39,8 +39,12 @@ public:
     }
     ~Xvfb()
     {
-        m_server.kill();
-        m_server.waitForFinished();
+        // Asked to end, the server removes its socket and lock file.
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
     }
     QString display() const { return m_display; }
     QString why() const { return m_why; }
