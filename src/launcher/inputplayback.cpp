@@ -4,6 +4,8 @@
 #include "ui/launchhelpers.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -75,6 +77,56 @@ void sendDragLeave()
     lastDragTarget = nullptr;
 }
 
+// Keys go where the user's would: to the widget with the keyboard focus.
+QWidget *keyTarget()
+{
+    QWidget *window = MainWindow();
+    if (!window)
+        return nullptr;
+    QWidget *focus = window->focusWidget();
+    return focus ? focus : window;
+}
+
+void sendKeyEvent(QWidget *target, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                  const QString &text = {})
+{
+    QKeyEvent event(type, key, modifiers, text);
+    QApplication::sendEvent(target, &event);
+}
+
+// A key such as "Tab", "Shift+Tab", "Return" or "Down", pressed and
+// released; its modifiers go down before it and up after it, as on a
+// keyboard.
+void sendKey(const QString &name)
+{
+    const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
+    QWidget *target = keyTarget();
+    if (sequence.isEmpty() || !target)
+        return;
+    const Qt::Key key = sequence[0].key();
+    const Qt::KeyboardModifiers modifiers = sequence[0].keyboardModifiers();
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    if (shift)
+        sendKeyEvent(target, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    sendKeyEvent(target, QEvent::KeyPress, key, modifiers, text);
+    sendKeyEvent(target, QEvent::KeyRelease, key, modifiers, text);
+    if (shift)
+        sendKeyEvent(target, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+}
+
+// Typed text, one character after another.
+void sendText(const QString &text)
+{
+    QWidget *target = keyTarget();
+    if (!target)
+        return;
+    for (const QChar character : text) {
+        sendKeyEvent(target, QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        sendKeyEvent(target, QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+    }
+}
+
 // Plays the steps from index on, one after another on the event loop.
 void play(const QStringList &steps, int index)
 {
@@ -92,6 +144,14 @@ void play(const QStringList &steps, int index)
         const QString files = steps.at(index).trimmed().section(QLatin1Char(' '), 3);
         qCInfo(lcLauncher).noquote() << QStringLiteral("input: %1").arg(steps.at(index).trimmed());
         sendDrag(QPoint(words[1].toInt(), words[2].toInt()), files, words[0] == QLatin1String("drop"));
+    } else if (words.size() == 2 && words[0] == QLatin1String("key")) {
+        qCInfo(lcLauncher).noquote() << QStringLiteral("input: key %1").arg(words[1]);
+        sendKey(words[1]);
+    } else if (words.size() >= 2 && words[0] == QLatin1String("type")) {
+        // The text is the rest of the step; it is not written out, as it
+        // may be a password.
+        qCInfo(lcLauncher).noquote() << "input: type";
+        sendText(steps.at(index).trimmed().section(QLatin1Char(' '), 1));
     } else if (words.size() == 1 && words[0] == QLatin1String("dragleave")) {
         qCInfo(lcLauncher).noquote() << "input: dragleave";
         sendDragLeave();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class QObject;
 class TZRKinemoPlayerInstance;
 
 // A machine word as the tables carry it.
@@ -151,6 +152,8 @@ enum Entry : int {
     SetPlayerMode = 80,
     CallMovieFunction = 85,
     StartUp = 87,
+    // Optional: a runtime without it shows no controls to assistive tools.
+    AccessibleScene = 90,
 };
 using RecordFn = void (*)(TZRPlayerRecord *);
 using DeliverEventFn = int (*)(TZRPlayerRecord *, const TZRInputEvent *event);
@@ -159,6 +162,10 @@ using SetRenderTargetFn = int (*)(TZRPlayerRecord *, const TZRRenderTarget *targ
 using BindApplicationFn = void (*)(TZRPlayerRecord *, void *moduleInstance);
 using SetPlayerModeFn = void (*)(TZRPlayerRecord *, int mode);
 using CallMovieFunctionFn = int (*)(TZRPlayerRecord *, const char *request, char **result);
+// Puts the movie's accessible tree under `host` (the host's widget) and
+// returns the object whose accessible interface is its root; null when the
+// runtime has none.
+using AccessibleSceneFn = QObject *(*)(TZRPlayerRecord *, QObject *host);
 using StartUpFn = void (*)();
 // The library's one export; a non-zero result means failure.
 using InitializeFn = int (*)(TZRHostServices *host, TZRPlayerFunctions *player);

@@ -1,6 +1,7 @@
 #include "player/qtkinemoplayer.h"
 #include "player/bottomupbitmap.h"
 #include "player/invokedocument.h"
+#include "player/kinemoplayeraccessible.h"
 #include "player/playerlogging_p.h"
 #include "player/qtkinemoparser.h"
 
@@ -28,6 +29,10 @@ QtKinemoPlayer::QtKinemoPlayer(QWidget *parent, Qt::WindowFlags flags)
     // Without a runtime the widget just shows its background.
     initialize(Platform::applicationInstance());
     setAttribute(Qt::WA_InputMethodEnabled);
+    // Before any movie is built, so that its controls are known as the
+    // movie's from the start.
+    KinemoPlayerAccessible::installFactory();
+    sceneRoot = attachAccessibleScene(this);
 }
 
 QtKinemoPlayer::~QtKinemoPlayer()

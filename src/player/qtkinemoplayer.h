@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -59,6 +60,9 @@ public:
     // folders and reach these origins (besides their own place), nothing
     // else. With neither, a movie reaches nothing beyond its own place.
     void setConfinement(const QStringList &folders, const QStringList &origins);
+    // The root of the movie's accessible tree; null without a runtime that
+    // exposes one.
+    QObject *accessibleScene() const { return sceneRoot; }
     // When set, every call from the movie is written to the debug output.
     void setTraceCalls(bool on) { traceCalls = on; }
     bool tracesCalls() const { return traceCalls; }
@@ -100,6 +104,7 @@ private:
     void sendCharacters(const QString &text);
 
     bool traceCalls = false;
+    QPointer<QObject> sceneRoot;
     // The runtime's question for the confinement is answered with these;
     // empty: the movie is not confined.
     QByteArray confinementGrants;

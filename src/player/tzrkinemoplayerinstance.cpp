@@ -115,6 +115,13 @@ int TZRKinemoPlayerInstance::callMovieFunction(const char *request, char **resul
     return runtimeEntry<KinemoRuntime::CallMovieFunctionFn>(KinemoRuntime::CallMovieFunction)(record, request, result);
 }
 
+QObject *TZRKinemoPlayerInstance::attachAccessibleScene(QObject *host)
+{
+    if (!record || !playerFunctions.entries[KinemoRuntime::AccessibleScene])
+        return nullptr;
+    return runtimeEntry<KinemoRuntime::AccessibleSceneFn>(KinemoRuntime::AccessibleScene)(record, host);
+}
+
 void TZRKinemoPlayerInstance::freeRuntimeBlock(void *block)
 {
     if (const TZREntry free = hostServices.entries[KinemoHost::Free])

@@ -66,6 +66,8 @@ protected:
     void releaseRenderTarget();
     void focusLost();
     int callMovieFunction(const char *request, char **result);
+    // Runtime entry 90, when the runtime has it; null otherwise.
+    QObject *attachAccessibleScene(QObject *host);
     // Releases a block the runtime allocated with host entry 1.
     void freeRuntimeBlock(void *block);
     // Runtime entry 3; called once by the most derived destructor, which

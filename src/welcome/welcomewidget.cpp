@@ -152,6 +152,9 @@ void WelcomeWidget::registerContainerCallbacks()
     };
     for (const auto &row : rows)
         container->registerCallback(QLatin1String(row.name), this, QLatin1String(row.slot), QVariant());
+    // The movie hears whether the pod took the focus.
+    container->registerCallback(QStringLiteral("WelcomeScreen_FocusPod"), this, QStringLiteral("slotFocusPod"),
+                                QVariant(false));
 }
 
 void WelcomeWidget::callMovie(const char *name, const QList<QVariant> &arguments)
@@ -295,6 +298,8 @@ void WelcomeWidget::slotShowWindow(bool success)
     container->setFixedSize(size);
     setFixedSize(container->size());
     container->show();
+    // The keyboard starts on the movie, not on the pod over it.
+    container->setFocus();
     showFrameWindow();
     if (!success)
         QTimer::singleShot(0, this, &WelcomeWidget::slotShowMissingFilesAlert);

@@ -108,6 +108,8 @@ public Q_SLOTS:
     void slotWelcomeScreenHost_showPod(bool bShow);
     void slotshowPod();
     void slotPodEventDispatched(QString type, QString otherData);
+    bool slotFocusPod(bool forward);
+    void slotPodKeyboardLeaves(QString direction);
     void slotPollOrganizer();
     void slotPollEditor();
     void slotDumpQuennelLog(QString text);

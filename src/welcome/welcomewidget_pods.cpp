@@ -27,6 +27,8 @@ void WelcomeWidget::createPodPlayer()
                                 QVariant());
     podPlayer->registerCallback(QStringLiteral("PodEventDispatched"), this, QStringLiteral("slotPodEventDispatched"),
                                 QVariant());
+    podPlayer->registerCallback(QStringLiteral("PodPlayer_KeyboardLeaves"), this,
+                                QStringLiteral("slotPodKeyboardLeaves"), QVariant());
     podPlayer->registerCallback(QStringLiteral("WS_SetCurrentDynamicPodFileName"), this,
                                 QStringLiteral("slotSetCurrentDynamicPodFileName"), QVariant());
     connect(podPlayer, &QtKinemoPlayer::cursorChangeRequest, this, &WelcomeWidget::slotKinemoCursorChange);
@@ -60,6 +62,24 @@ void WelcomeWidget::slotDynamicPodContainer_initModel(QString modelData)
 void WelcomeWidget::slotPodEventDispatched(QString type, QString otherData)
 {
     callMovie("WelcomeScreen_PodEventDispatched", {type, otherData});
+}
+
+// The keyboard walks from the Welcome movie into the pod player and back:
+// two movies, one Tab order.
+bool WelcomeWidget::slotFocusPod(bool forward)
+{
+    if (!podPlayer || !podPlayer->isVisible())
+        return false;
+    if (podPlayer->callFunction("PodPlayer_TakeFocus", nullptr) != QLatin1String("<true/>"))
+        return false;
+    podPlayer->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void WelcomeWidget::slotPodKeyboardLeaves(QString direction)
+{
+    container->setFocus(direction == QLatin1String("previous") ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    callMovie("WelcomeScreen_KeyboardFromPod", {direction});
 }
 
 void WelcomeWidget::slotWelcomeScreen_SetPodGeometry(int x, int y, int width, int height)

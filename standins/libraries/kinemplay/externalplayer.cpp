@@ -1,5 +1,6 @@
 // The runtime's one export and the entries of its function table.
 
+#include "movieaccessibility.h"
 #include "movieplayer.h"
 
 #include <QGuiApplication>
@@ -97,6 +98,12 @@ int callMovieFunction(TZRPlayerRecord *record, const char *request, char **resul
     return 0;
 }
 
+QObject *accessibleScene(TZRPlayerRecord *record, QObject *host)
+{
+    MoviePlayer *player = playerOf(record);
+    return player ? MovieAccessibility::attach(player->scene().window(), host) : nullptr;
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT int ExternalPlayer_Initialize(TZRHostServices *host, TZRPlayerFunctions *functions)
@@ -118,5 +125,6 @@ extern "C" Q_DECL_EXPORT int ExternalPlayer_Initialize(TZRHostServices *host, TZ
     entries[SetPlayerMode] = kinemoSlot(&setPlayerMode);
     entries[CallMovieFunction] = kinemoSlot(&callMovieFunction);
     entries[StartUp] = kinemoSlot(&startUp);
+    entries[AccessibleScene] = kinemoSlot(&accessibleScene);
     return 0;
 }

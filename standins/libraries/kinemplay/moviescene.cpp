@@ -1,5 +1,6 @@
 #include "moviescene.h"
 #include "framedelivery.h"
+#include "movieaccessibility.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -62,6 +63,7 @@ MovieScene::MovieScene()
 MovieScene::~MovieScene()
 {
     m_frameTimer.stop();
+    MovieAccessibility::detach(m_window.get());
     // The window belongs to the render control and goes first.
     m_window.reset();
 }

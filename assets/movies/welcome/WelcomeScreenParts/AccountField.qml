@@ -1,5 +1,5 @@
 // A labelled text field in a panel's row; the focus it takes goes to
-// its text.
+// its text. Tab and Escape are the movie's: they pass to its root.
 // Part of the Welcome movie: the colours and sizes it reads are the
 // properties of the movie's root, "movie".
 import QtQuick
@@ -11,7 +11,6 @@ FocusScope {
     property alias text: entry.text
     property bool secret: false
     property int maximumLength: 128
-    property Item next: null            // where Tab goes
     signal submitted()
     x: 20
     y: 72 + 60 * row
@@ -51,9 +50,9 @@ FocusScope {
             maximumLength: field.maximumLength
             inputMethodHints: field.secret ? Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                                            : Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-            KeyNavigation.tab: field.next
+            Accessible.name: caption.text
+            Accessible.passwordEdit: field.secret
             onAccepted: field.submitted()
-            Keys.onEscapePressed: movie.closeAccountPanel()
         }
     }
 }

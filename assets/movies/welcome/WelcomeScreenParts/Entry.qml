@@ -8,6 +8,7 @@ Rectangle {
     property alias text: caption.text
     property string kind                 // "create" or "share"
     property color accent
+    readonly property alias key: keyItem
     signal activated()
     radius: 10
     color: pointer.containsMouse ? "#232833" : movie.surface
@@ -73,5 +74,11 @@ Rectangle {
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: entry.activated()
+    }
+    Pressable {
+        id: keyItem
+        name: entry.text
+        ringRadius: entry.radius
+        onActivated: entry.activated()
     }
 }

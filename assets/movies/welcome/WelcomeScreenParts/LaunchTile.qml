@@ -14,6 +14,8 @@ Rectangle {
     property string status
     // Files dragged over the tile would open here.
     property bool dropTarget: false
+    // Where the keyboard focus goes for this tile.
+    readonly property alias key: keyItem
     signal activated()
 
     radius: 14
@@ -202,5 +204,13 @@ Rectangle {
         hoverEnabled: true
         cursorShape: tile.launching ? Qt.ArrowCursor : Qt.PointingHandCursor
         onClicked: tile.activated()
+    }
+    Pressable {
+        id: keyItem
+        name: tile.label
+        description: tile.launching ? [tile.launchingText, tile.status].filter(Boolean).join(" ") : tile.subtitle
+        busy: tile.launching
+        ringRadius: tile.radius
+        onActivated: tile.activated()
     }
 }

@@ -9,6 +9,7 @@ Item {
     property alias text: label.text
     property string icon: ""        // "gear", "play" or "external"
     property bool inert: false
+    readonly property alias key: keyItem
     signal activated()
     implicitWidth: (icon === "gear" || icon === "play" ? 20 : 0) + label.implicitWidth
                    + (icon === "external" ? 14 : 0)
@@ -79,5 +80,12 @@ Item {
         hoverEnabled: true
         cursorShape: link.inert ? Qt.ArrowCursor : Qt.PointingHandCursor
         onClicked: link.activated()
+    }
+    Pressable {
+        id: keyItem
+        name: link.text
+        role: Accessible.Link
+        ringRadius: 4
+        onActivated: link.activated()
     }
 }
