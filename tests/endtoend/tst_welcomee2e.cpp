@@ -26,6 +26,7 @@ private Q_SLOTS:
     void editorThatDiesBeforeReportingLeavesTheTileUsable();
     void droppedPhotosOpenWhereTheyAreDropped_data();
     void droppedPhotosOpenWhereTheyAreDropped();
+    void keyboardAloneChoosesTheStartupAndStartsTheEditor();
 
 private:
     QList<QJsonObject> journal() const;
@@ -258,6 +259,69 @@ void tst_WelcomeE2E::droppedPhotosOpenWhereTheyAreDropped()
     const qsizetype over = log.indexOf(QByteArray(named + tile.toUtf8() + "</string>"));
     QVERIFY2(over >= 0, log.right(3000).constData());
     QVERIFY(log.indexOf(QByteArray(named + "</string>"), over) > over);
+}
+
+// No pointer at all: the keys walk to the start-up choice, pick the Editor,
+// walk through the pod player and back to EDIT, and start the Editor.
+void tst_WelcomeE2E::keyboardAloneChoosesTheStartupAndStartsTheEditor()
+{
+    registerSuiteApp("zaveditor-9.0");
+    registerSuiteApp("zavorganizer-9.0");
+    // The sample pods, as an earlier start would have left them.
+    const QString pods = m_root->filePath("ProgramData/Velmor/Ombrex Dravia/9.0/Locale/en_us/Welcome Screen Pods/");
+    QVERIFY(QDir().mkpath(pods));
+    const QDir samples(QCoreApplication::applicationDirPath() + "/Pods");
+    for (const QString &file : samples.entryList(QDir::Files))
+        QVERIFY(QFile::copy(samples.filePath(file), pods + file));
+    QStringList steps{"wait 800"};
+    // From EDIT: Create, Share, Sign in, Create account, the start-up choice.
+    for (int i = 0; i < 5; ++i)
+        steps << "key Tab";
+    // The menu opens on the Welcome Screen; the Editor is two down.
+    steps << "key Return"
+          << "key Down"
+          << "key Down"
+          << "key Return";
+    // Launch Preferences, Tutorials, velmor.com, the pod, out of it to the
+    // version, into it again from there, and back to the start-up choice.
+    for (int i = 0; i < 5; ++i)
+        steps << "key Tab";
+    for (int i = 0; i < 5; ++i)
+        steps << "key Shift+Tab";
+    // Back from the start-up choice to EDIT, which starts the Editor.
+    for (int i = 0; i < 5; ++i)
+        steps << "key Shift+Tab";
+    steps << "key Return";
+    qputenv("DRAVIA_INPUT_PLAYBACK", steps.join("; ").toUtf8());
+
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher.start(LAUNCHER);
+    QVERIFY(launcher.waitForStarted());
+    const bool finished = launcher.waitForFinished(60000);
+    qunsetenv("DRAVIA_INPUT_PLAYBACK");
+    if (!finished)
+        launcher.kill();
+    QVERIFY2(finished, debugLog().right(3000).constData());
+    QCOMPARE(launcher.exitCode(), 0);
+
+    const QByteArray log = debugLog();
+    QVERIFY2(!log.contains("input: click") && !log.contains("input: press") && !log.contains("input: move"),
+             "a pointer step was played");
+    const qsizetype choice = log.indexOf("WelcomeScreen_UpdateStartupApp");
+    const qsizetype pod = log.indexOf("WelcomeScreen: keyboard on the pod", choice);
+    const qsizetype afterPod = log.indexOf("WelcomeScreen: keyboard on Version 9.0", pod);
+    const qsizetype podAgain = log.indexOf("WelcomeScreen: keyboard on the pod", afterPod);
+    const qsizetype edit = log.lastIndexOf("WelcomeScreen: keyboard on EDIT");
+    QVERIFY2(choice >= 0 && pod > choice && afterPod > pod && podAgain > afterPod && edit > podAgain,
+             log.right(3000).constData());
+    QVERIFY(log.indexOf("WelcomeScreen_RequestEditor") > edit);
+    uint32_t startupApp = 0;
+    QVERIFY(ReadStartupApp(&startupApp));
+    QCOMPARE(startupApp, uint32_t(StartupEditor));
+    const QList<QJsonObject> entries = journal();
+    QVERIFY(!entries.isEmpty());
+    QCOMPARE(entries.first().value("specifier").toString(), QString("zaveditor-9.0"));
 }
 
 QTEST_MAIN(tst_WelcomeE2E)

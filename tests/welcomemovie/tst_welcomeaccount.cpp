@@ -4,6 +4,7 @@
 #include "player/qtkinemoplayer.h"
 #include "testroot.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -252,6 +253,7 @@ private:
     void signInThroughPanel(const QString &userName, const QString &password);
     void rememberedSignIn(const QString &userName, const QString &ticketVector = QStringLiteral("ticket"));
     QImage band();
+    QString focusedName() const;
     QString debugLog() const;
 
     // Where the membership area of the band is drawn.
@@ -362,6 +364,12 @@ void tst_WelcomeAccount::rememberedSignIn(const QString &userName, const QString
                  QStringLiteral("none")});
 }
 
+QString tst_WelcomeAccount::focusedName() const
+{
+    QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(m_welcome.get())->focusChild();
+    return focused ? focused->text(QAccessible::Name) : QString();
+}
+
 QImage tst_WelcomeAccount::band()
 {
     // Away from the band, so that no hover shows in it.
@@ -376,7 +384,9 @@ void tst_WelcomeAccount::signInByKeyboard_data()
     QTest::addColumn<QString>("firstName");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("duration");
-    QTest::addColumn<bool>("keysOnly"); // Tab to the password, Return to sign in
+    // No pointer at all: Tab to the sign-in link, Return, the user name,
+    // Tab, the password, Return.
+    QTest::addColumn<bool>("keysOnly");
     QTest::newRow("premium") << "pat"
                              << "secret1"
                              << "Pat"
@@ -399,11 +409,15 @@ void tst_WelcomeAccount::signInByKeyboard()
     QFETCH(QString, duration);
     QFETCH(bool, keysOnly);
     QVERIFY(openWelcome());
-    const QImage signedOut = band();
+    // The band is grabbed with the pointer away from it: not in a keys-only run.
+    const QImage signedOut = keysOnly ? QImage() : band();
 
     if (keysOnly) {
+        for (int i = 0; i < 10 && focusedName() != "Sign in"; ++i)
+            QTest::keyClick(m_welcome.get(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), QString("Sign in"));
         // The panel opens with the focus in its first field.
-        clickPoint("Sign in link");
+        QTest::keyClick(m_welcome.get(), Qt::Key_Return);
         QTest::keyClicks(m_welcome.get(), userName);
         QTest::keyClick(m_welcome.get(), Qt::Key_Tab);
         QTest::keyClicks(m_welcome.get(), password);
@@ -432,8 +446,12 @@ void tst_WelcomeAccount::signInByKeyboard()
     QVERIFY(!result.value("session_id").isEmpty());
     QVERIFY2(!log.contains(result.value("session_id")), "the session reached the debug output");
 
-    // The band shows who signed in instead of the way in.
-    QVERIFY(band() != signedOut);
+    // The band shows who signed in instead of the way in, and the keyboard
+    // is back on it.
+    if (keysOnly)
+        QCOMPARE(focusedName(), QString("Account menu"));
+    else
+        QVERIFY(band() != signedOut);
 }
 
 void tst_WelcomeAccount::wrongPasswordShowsErrorAndTellsHost()
