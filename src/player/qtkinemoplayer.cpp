@@ -65,10 +65,32 @@ QString QtKinemoPlayer::callFunction(const char *name, const QList<QVariant> *ar
     return answer;
 }
 
+namespace {
+
+// The widget's units to the movie's pixels and back: on a high-density
+// screen the movie has more pixels than the widget has units.
+QRectF pixelsOf(const QRect &units, qreal ratio)
+{
+    return QRectF(QPointF(units.topLeft()) * ratio, QSizeF(units.size()) * ratio);
+}
+
+QRect unitsOf(const QRect &pixels, qreal ratio)
+{
+    return QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio).toAlignedRect();
+}
+
+} // namespace
+
+QSize QtKinemoPlayer::pixelSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qRound(width() * ratio), qRound(height() * ratio));
+}
+
 void QtKinemoPlayer::render(QPainter *painter, const QRect &rect)
 {
     if (backBuffer)
-        painter->drawImage(rect, *backBuffer, rect);
+        painter->drawImage(QRectF(rect), *backBuffer, pixelsOf(rect, backBuffer->devicePixelRatio()));
 }
 
 void QtKinemoPlayer::registerCallback(const QString &name, QObject *receiver, const QString &slotName,
@@ -119,14 +141,25 @@ int QtKinemoPlayer::CallAppFunction(const char *requestUtf8, char **result)
     return 0;
 }
 
+void QtKinemoPlayer::makeBackBuffer()
+{
+    backBuffer = std::make_unique<QImage>(pixelSize(), QImage::Format_RGB32);
+    backBuffer->setDevicePixelRatio(devicePixelRatioF());
+    backBuffer->fill(palette().color(backgroundRole()));
+}
+
 bool QtKinemoPlayer::ensureBitmapMatches()
 {
     if (!hasPlayer() || !backBuffer)
         return false;
-    if (dib && dib->size() == size())
+    const QSize pixels = pixelSize();
+    if (dib && dib->size() == pixels && backBuffer->size() == pixels)
         return true;
+    // Moved to a screen of another density, the widget keeps its size.
+    if (backBuffer->size() != pixels)
+        makeBackBuffer();
     releaseRenderTarget();
-    dib = std::make_unique<BottomUpBitmap>(size());
+    dib = std::make_unique<BottomUpBitmap>(pixels);
     renderTarget = TZRRenderTarget{};
     renderTarget.bits = dib->bits();
     renderTarget.width = dib->width();
@@ -141,8 +174,10 @@ bool QtKinemoPlayer::ensureBitmapMatches()
 
 int QtKinemoPlayer::blitRect(int x, int y, int w, int h)
 {
-    // Negative coordinates or sizes would copy outside both buffers.
-    if (x < 0 || y < 0 || w < 0 || h < 0 || qint64(x) + w > width() || qint64(y) + h > height())
+    // In the target's pixels. Negative coordinates or sizes would copy
+    // outside both buffers.
+    const QSize pixels = pixelSize();
+    if (x < 0 || y < 0 || w < 0 || h < 0 || qint64(x) + w > pixels.width() || qint64(y) + h > pixels.height())
         return 1;
     if (!ensureBitmapMatches() || !dib->bits() || w == 0 || h == 0)
         return 0;
@@ -153,20 +188,21 @@ int QtKinemoPlayer::blitRect(int x, int y, int w, int h)
     const size_t rowBytes = size_t(w) * 4;
     for (int row = y; row < y + h; ++row)
         std::memcpy(backBuffer->scanLine(row) + qsizetype(x) * 4, dib->topDownRow(row) + qsizetype(x) * 4, rowBytes);
-    update(QRect(QPoint(x, y), QPoint(x + w - 1, y + h - 1)));
+    update(unitsOf(area, backBuffer->devicePixelRatio()));
     return 0;
 }
 
 int QtKinemoPlayer::repaintRect(int top, int left, int bottom, int right)
 {
-    // Bottom and right lie just outside the rectangle. One that leaves the
-    // widget or is turned inside out is ignored: Qt would read a negative
-    // size as "up to the edge".
-    if (top < 0 || left < 0 || bottom < top || right < left || bottom > height() || right > width())
+    // In the target's pixels; bottom and right lie just outside the
+    // rectangle. One that leaves the widget or is turned inside out is
+    // ignored: Qt would read a negative size as "up to the edge".
+    const QSize pixels = pixelSize();
+    if (top < 0 || left < 0 || bottom < top || right < left || bottom > pixels.height() || right > pixels.width())
         return 0;
     ensureBitmapMatches();
     if (bottom > top && right > left)
-        repaint(left, top, right - left, bottom - top);
+        repaint(unitsOf(QRect(left, top, right - left, bottom - top), devicePixelRatioF()));
     return 0;
 }
 
@@ -253,13 +289,14 @@ void QtKinemoPlayer::paintEvent(QPaintEvent *event)
 {
     if (!backBuffer)
         return;
+    if (backBuffer->size() != pixelSize())
+        ensureBitmapMatches();
     QPainter painter(this);
-    painter.drawImage(event->rect(), *backBuffer, event->rect());
+    render(&painter, event->rect());
 }
 
 void QtKinemoPlayer::resizeEvent(QResizeEvent *)
 {
-    backBuffer = std::make_unique<QImage>(size(), QImage::Format_RGB32);
-    backBuffer->fill(palette().color(backgroundRole()));
+    makeBackBuffer();
     ensureBitmapMatches();
 }

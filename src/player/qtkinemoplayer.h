@@ -99,6 +99,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The movie's pixels: on a high-density screen more than the widget's
+    // units, which the runtime hears as the client size.
+    QSize pixelSize() const;
+    void makeBackBuffer();
     bool ensureBitmapMatches();
     void sendInput(int code, int x, int y = 0);
     void sendCharacters(const QString &text);

@@ -1,6 +1,7 @@
 // The real Welcome movies in the Welcome widget, in the locale that
 // WELCOME_LOCALE names: idle and while the Editor is launching. The
-// pictures go to the build folder's "screenshots" for review.
+// pictures go to the build folder's "screenshots" for review. Run with
+// QT_SCALE_FACTOR=2, the screen is drawn with twice the pixels.
 #include "platform/debugoutput.h"
 #include "testroot.h"
 
@@ -47,6 +48,21 @@ int colourCount(const QImage &image)
             colours.insert(image.pixel(x, y));
     }
     return int(colours.size());
+}
+
+// 2 × 2 blocks of pixels that are not of one colour: a screen drawn at 1×
+// and scaled up has none.
+int finerBlocks(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y + 1 < image.height(); y += 2) {
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb first = image.pixel(x, y);
+            count += image.pixel(x + 1, y) != first || image.pixel(x, y + 1) != first
+                || image.pixel(x + 1, y + 1) != first;
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -104,8 +120,15 @@ void tst_WelcomeScreenshots::save(QWidget *window, const QString &state)
 {
     const QImage image = window->grab().toImage();
     QVERIFY2(colourCount(image) > 50, qPrintable(state + ": the screen looks empty"));
+    const qreal ratio = window->devicePixelRatioF();
+    QCOMPARE(image.size(), window->size() * ratio);
+    if (ratio >= 2) {
+        const int finer = finerBlocks(image);
+        QVERIFY2(finer > 20000, qPrintable(QString("%1: %2 blocks finer than 1×").arg(state).arg(finer)));
+    }
     QVERIFY(QDir().mkpath(SCREENSHOT_DIR));
-    const QString file = QDir(SCREENSHOT_DIR).filePath(QString("welcome-%1-%2.png").arg(m_locale, state));
+    const QString suffix = ratio > 1 ? QString("@%1x").arg(ratio) : QString();
+    const QString file = QDir(SCREENSHOT_DIR).filePath(QString("welcome-%1-%2%3.png").arg(m_locale, state, suffix));
     QVERIFY(image.save(file));
     qInfo("%s", qPrintable(file));
 }

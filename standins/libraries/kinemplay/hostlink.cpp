@@ -19,6 +19,16 @@ void HostLink::log(const QString &text) const
         entry<KinemoHost::LogTextFn>(KinemoHost::LogText)(m_record, (text + QLatin1Char('\n')).toUtf8().constData(), 0);
 }
 
+QSize HostLink::clientSize() const
+{
+    int width = 0;
+    int height = 0;
+    if (!has(KinemoHost::GetClientSize)
+        || entry<KinemoHost::GetClientSizeFn>(KinemoHost::GetClientSize)(m_record, &width, &height) != 0)
+        return {};
+    return QSize(width, height);
+}
+
 bool HostLink::blit(const QRect &rect) const
 {
     if (!has(KinemoHost::BlitRect))

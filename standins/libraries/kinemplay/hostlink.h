@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -19,8 +20,11 @@ public:
     // A diagnostic line (a line feed is added).
     void trace(const QString &text) const;
     void log(const QString &text) const;
-    // Asks the host to show a rectangle of the render target; true when the
-    // host accepted it.
+    // The host's client area in its window's units; empty when it does not
+    // say. The render target holds pixels: on a high-density screen more.
+    QSize clientSize() const;
+    // Asks the host to show a rectangle of the render target, in its
+    // pixels; true when the host accepted it.
     bool blit(const QRect &rect) const;
     void setBackgroundColor(const QColor &colour) const;
     void announceMovieSize(int width, int height) const;

@@ -156,7 +156,12 @@ int MoviePlayer::setRenderTarget(const TZRRenderTarget *target)
         m_scene.clearTarget();
         return 1;
     }
-    m_scene.setTarget(static_cast<uchar *>(target->bits), QSize(target->width, target->height), target->bytesPerRow);
+    // A target with more pixels than the client area has units is drawn
+    // finer, not larger.
+    const QSize pixels(target->width, target->height);
+    const QSize client = m_host.clientSize();
+    const qreal pixelRatio = client.width() > 0 ? qMax(qreal(1), qreal(pixels.width()) / client.width()) : 1;
+    m_scene.setTarget(static_cast<uchar *>(target->bits), pixels, target->bytesPerRow, pixelRatio);
     return 0;
 }
 

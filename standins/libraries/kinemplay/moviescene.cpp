@@ -44,6 +44,22 @@ public:
     }
 };
 
+namespace {
+
+// The renderer reports in scene units; the frame is compared in pixels,
+// every pixel a unit touches included.
+QRegion toPixels(const QRegion &units, qreal pixelRatio)
+{
+    if (pixelRatio == 1)
+        return units;
+    QRegion pixels;
+    for (const QRect &rect : units)
+        pixels += QRectF(QPointF(rect.topLeft()) * pixelRatio, QSizeF(rect.size()) * pixelRatio).toAlignedRect();
+    return pixels;
+}
+
+} // namespace
+
 MovieScene::MovieScene()
     : m_control(std::make_unique<SceneRenderControl>())
     , m_window(std::make_unique<QQuickWindow>(m_control.get()))
@@ -68,15 +84,22 @@ MovieScene::~MovieScene()
     m_window.reset();
 }
 
-void MovieScene::setTarget(uchar *bits, QSize size, int bytesPerRow)
+void MovieScene::setTarget(uchar *bits, QSize size, int bytesPerRow, qreal pixelRatio)
 {
     m_targetBits = bits;
     m_targetBytesPerRow = bytesPerRow;
+    m_pixelRatio = pixelRatio;
     m_frame = QImage(size, QImage::Format_RGB32);
     m_frame.fill(m_window->color());
-    m_window->setGeometry(QRect(QPoint(), size));
-    m_window->contentItem()->setSize(size);
-    m_window->setRenderTarget(QQuickRenderTarget::fromPaintDevice(&m_frame));
+    // The software renderer scales by the image's ratio; the scene keeps
+    // its units.
+    m_frame.setDevicePixelRatio(pixelRatio);
+    const QSize units = (QSizeF(size) / pixelRatio).toSize();
+    m_window->setGeometry(QRect(QPoint(), units));
+    m_window->contentItem()->setSize(units);
+    QQuickRenderTarget target = QQuickRenderTarget::fromPaintDevice(&m_frame);
+    target.setDevicePixelRatio(pixelRatio);
+    m_window->setRenderTarget(target);
     m_needsSync = true;
     m_fullFrameNeeded = true;
     scheduleFrame();
@@ -123,7 +146,8 @@ void MovieScene::renderFrame()
     // is compared whole.
     const auto *renderer
         = dynamic_cast<const QSGSoftwareRenderer *>(QQuickWindowPrivate::get(m_window.get())->renderer);
-    const QRegion repainted = renderer && !m_fullFrameNeeded ? renderer->flushRegion() : QRegion(m_frame.rect());
+    const QRegion repainted
+        = renderer && !m_fullFrameNeeded ? toPixels(renderer->flushRegion(), m_pixelRatio) : QRegion(m_frame.rect());
     m_fullFrameNeeded = false;
     const QList<QRect> changed = deliverChangedPixels(m_frame, m_targetBits, m_targetBytesPerRow, repainted);
     if (!changed.isEmpty())
