@@ -2,6 +2,8 @@
 
 #include "settings/launcherfolders.h"
 
+#include <QGuiApplication>
+
 LauncherPixmaps *gLauncherPixmaps = nullptr;
 
 namespace {
@@ -34,6 +36,22 @@ const char *const MaskFiles[] = {
 };
 static_assert(std::size(MaskFiles) == LauncherPixmaps::MaskCount);
 
+// On a high-density screen, the drawing with twice the pixels where there
+// is one ("name@2x.png"), at the size of the plain one.
+QImage loadForScreens(const QString &path)
+{
+    if (qGuiApp && qGuiApp->devicePixelRatio() > 1) {
+        QString finer = path;
+        finer.insert(finer.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+        QImage image(finer);
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(2);
+            return image;
+        }
+    }
+    return QImage(path);
+}
+
 } // namespace
 
 QString LauncherPixmaps::imageFile(int index)
@@ -57,7 +75,7 @@ std::unique_ptr<LauncherPixmaps> LauncherPixmaps::load(QString *errorString)
     };
     for (int i = 0; i < ImageCount; ++i) {
         const QString path = folder + imageFile(i);
-        QImage image(path);
+        const QImage image = loadForScreens(path);
         if (image.isNull())
             return missing("Image file not found: ", path);
         pixmaps->m_images.append(image);
@@ -76,6 +94,11 @@ const QImage &LauncherPixmaps::image(int index) const
 {
     Q_ASSERT(index >= 0 && index < m_images.size());
     return m_images.at(index);
+}
+
+QSize LauncherPixmaps::imageSize(int index) const
+{
+    return image(index).deviceIndependentSize().toSize();
 }
 
 const QBitmap &LauncherPixmaps::mask(int index) const

@@ -23,7 +23,7 @@ void LauncherStateButton::setImages(int normal, int pressed, int hover)
 {
     m_normalImage = normal;
     m_pressedImage = pressed;
-    const QSize size = gLauncherPixmaps->image(normal).size();
+    const QSize size = gLauncherPixmaps->imageSize(normal);
     if (hover >= 0) {
         m_hoverImage = hover;
         setMouseTracking(true);

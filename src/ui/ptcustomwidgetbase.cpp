@@ -33,23 +33,24 @@ SideWidget::SideWidget(const LauncherPixmaps &frame, Side side, QWidget *owner, 
     : PtCustomWidgetBase(frame, owner, objectName)
     , m_isLeft(side == Left)
 {
-    setFixedWidth(frame.image(LauncherPixmaps::FrameLeft).width());
+    setFixedWidth(frame.imageSize(LauncherPixmaps::FrameLeft).width());
 }
 
 void SideWidget::paintEvent(QPaintEvent *)
 {
-    const QImage &tile = frame().image(m_isLeft ? LauncherPixmaps::FrameLeft : LauncherPixmaps::FrameRight);
-    if (tile.height() <= 0)
+    const int index = m_isLeft ? LauncherPixmaps::FrameLeft : LauncherPixmaps::FrameRight;
+    const int tileHeight = frame().imageSize(index).height();
+    if (tileHeight <= 0)
         return;
     QPainter painter(this);
-    for (int y = 0; y < height(); y += tile.height())
-        painter.drawImage(0, y, tile);
+    for (int y = 0; y < height(); y += tileHeight)
+        painter.drawImage(0, y, frame().image(index));
 }
 
 BottomWidget::BottomWidget(const LauncherPixmaps &frame, QWidget *owner, const QString &objectName)
     : PtCustomWidgetBase(frame, owner, objectName)
 {
-    setFixedHeight(frame.image(LauncherPixmaps::FrameBottom).height());
+    setFixedHeight(frame.imageSize(LauncherPixmaps::FrameBottom).height());
 }
 
 void BottomWidget::paintEvent(QPaintEvent *)

@@ -33,8 +33,7 @@ void PtDropDownComboBox::paintEvent(QPaintEvent *)
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 
-    const QImage &arrow = gLauncherPixmaps->image(arrowImage());
-    QRect target(QPoint(0, 0), arrow.size());
+    QRect target(QPoint(0, 0), gLauncherPixmaps->imageSize(arrowImage()));
     target.moveCenter(arrowArea.center());
-    painter.drawImage(target.topLeft(), arrow);
+    painter.drawImage(target.topLeft(), gLauncherPixmaps->image(arrowImage()));
 }

@@ -25,7 +25,7 @@ TitleWidget::TitleWidget(const LauncherPixmaps &frame, const QString &caption, Q
         m_icon = frame.image(iconIndex);
         m_dimmedIcon = dimmedImage(m_icon);
     }
-    setFixedHeight(frame.image(m_leftImage).height());
+    setFixedHeight(frame.imageSize(m_leftImage).height());
     setMouseTracking(true);
 
     auto *row = new QHBoxLayout(this);
@@ -115,8 +115,7 @@ void TitleWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.drawTiledPixmap(rect(), QPixmap::fromImage(frame().image(m_tileImage)));
     painter.drawImage(0, 0, frame().image(m_leftImage));
-    const QImage &right = frame().image(m_rightImage);
-    painter.drawImage(width() - right.width(), 0, right);
+    painter.drawImage(width() - frame().imageSize(m_rightImage).width(), 0, frame().image(m_rightImage));
     painter.setFont(QFont(QStringLiteral("Corvin Web Pro"), 10, QFont::Normal));
     if (m_iconIndex >= 0)
         drawIcon(painter);

@@ -101,8 +101,20 @@ void tst_DialogScreenshots::rendersFramedAndReadable()
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     const QImage shot = dialog->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QString file = QDir(SCREENSHOT_DIR).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
+    const qreal ratio = dialog->devicePixelRatioF();
+    const QString suffix = ratio > 1 ? QString("@%1x.png").arg(ratio) : QString(".png");
+    const QString file = QDir(SCREENSHOT_DIR).filePath(QString::fromLatin1(QTest::currentDataTag()) + suffix);
     QVERIFY(shot.save(file));
+    if (ratio > 1) {
+        // On a denser screen the chrome is drawn with its finer images; the
+        // frame's places are checked at 1×.
+        QCOMPARE(shot.size(), dialog->size() * ratio);
+        for (int index = 0; index < LauncherPixmaps::ImageCount; ++index) {
+            QCOMPARE(gLauncherPixmaps->image(index).devicePixelRatio(), ratio);
+            QCOMPARE(gLauncherPixmaps->image(index).size(), gLauncherPixmaps->imageSize(index) * ratio);
+        }
+        return;
+    }
 
     // The frame: title bar ends and strips drawn with the chrome images.
     const LauncherPixmaps &frame = *gLauncherPixmaps;

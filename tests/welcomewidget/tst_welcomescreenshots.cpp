@@ -2,6 +2,7 @@
 // WELCOME_LOCALE names: idle and while the Editor is launching. The
 // pictures go to the build folder's "screenshots" for review. Run with
 // QT_SCALE_FACTOR=2, the screen is drawn with twice the pixels.
+#include "finerblocks.h"
 #include "platform/debugoutput.h"
 #include "testroot.h"
 
@@ -48,21 +49,6 @@ int colourCount(const QImage &image)
             colours.insert(image.pixel(x, y));
     }
     return int(colours.size());
-}
-
-// 2 × 2 blocks of pixels that are not of one colour: a screen drawn at 1×
-// and scaled up has none.
-int finerBlocks(const QImage &image)
-{
-    int count = 0;
-    for (int y = 0; y + 1 < image.height(); y += 2) {
-        for (int x = 0; x + 1 < image.width(); x += 2) {
-            const QRgb first = image.pixel(x, y);
-            count += image.pixel(x + 1, y) != first || image.pixel(x, y + 1) != first
-                || image.pixel(x + 1, y + 1) != first;
-        }
-    }
-    return count;
 }
 
 } // namespace
@@ -123,7 +109,7 @@ void tst_WelcomeScreenshots::save(QWidget *window, const QString &state)
     const qreal ratio = window->devicePixelRatioF();
     QCOMPARE(image.size(), window->size() * ratio);
     if (ratio >= 2) {
-        const int finer = finerBlocks(image);
+        const int finer = FinerBlocks(image);
         QVERIFY2(finer > 20000, qPrintable(QString("%1: %2 blocks finer than 1×").arg(state).arg(finer)));
     }
     QVERIFY(QDir().mkpath(SCREENSHOT_DIR));

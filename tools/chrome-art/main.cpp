@@ -1,7 +1,8 @@
 // Draws the launcher's window-chrome images: a dark, modern dialog frame
 // around the #3C3C3C frame colour, the application icon in two sizes, the
 // drop-down arrow and close button in their three states, and the four
-// corner masks.
+// corner masks. Each image is drawn twice, as NAME.png and, with twice the
+// pixels for high-density screens, as NAME@2x.png.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -23,9 +24,14 @@ const int StripWidth = 3;
 const int BottomHeight = 4;
 const int CornerWidth = 6;
 
+// Pixels per unit of the images being drawn: painters on the canvas draw
+// in units.
+int gScale = 1;
+
 QImage canvas(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * gScale, height * gScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(gScale);
     image.fill(Qt::transparent);
     return image;
 }
@@ -69,14 +75,14 @@ QImage strip(int width, int height, bool edgeOnLeft, bool edgeAtBottom)
 {
     QImage image = canvas(width, height);
     QPainter painter(&image);
-    painter.fillRect(image.rect(), Frame);
-    painter.setPen(FrameEdge);
+    painter.fillRect(QRect(0, 0, width, height), Frame);
+    // The edge is one unit wide at every scale.
     if (edgeAtBottom)
-        painter.drawLine(0, height - 1, width - 1, height - 1);
+        painter.fillRect(QRect(0, height - 1, width, 1), FrameEdge);
     else if (edgeOnLeft)
-        painter.drawLine(0, 0, 0, height - 1);
+        painter.fillRect(QRect(0, 0, 1, height), FrameEdge);
     else
-        painter.drawLine(width - 1, 0, width - 1, height - 1);
+        painter.fillRect(QRect(width - 1, 0, 1, height), FrameEdge);
     return image;
 }
 
@@ -177,22 +183,27 @@ int main(int argc, char *argv[])
     const QString widgets = QString::fromLocal8Bit(argv[1]) + "/widgets/";
     const QColor glyph(220, 220, 220);
     bool ok = true;
-    ok &= save(appIcon(16), common + "ZAV_AppIcon_Md.png");
-    ok &= save(appIcon(48), common + "ZAV_AppIcon_Large.png");
-    ok &= save(bottomCorner(true), common + "E_DialogFrameLL_NoGrip.png");
-    ok &= save(bottomCorner(false), common + "E_DialogFrameLR_NoGrip.png");
-    ok &= save(strip(8, BottomHeight, false, true), common + "E_DialogFrameBottom_NoGrip.png");
-    ok &= save(strip(StripWidth, 8, true, false), common + "E_DialogFrameLeft.png");
-    ok &= save(strip(StripWidth, 8, false, false), common + "E_DialogFrameRight.png");
-    ok &= save(arrow(QColor(72, 72, 72), glyph), common + "E_DrpDwnArrow_N.png");
-    ok &= save(arrow(QColor(92, 92, 92), Qt::white), common + "E_DrpDwnArrow_R.png");
-    ok &= save(arrow(QColor(40, 40, 40), Accent), common + "E_DrpDwnArrow_DN.png");
-    ok &= save(titlePiece(8, 0), common + "E_DialogFrameTop.png");
-    ok &= save(titlePiece(CornerWidth, -1), common + "E_DialogFrameUL.png");
-    ok &= save(titlePiece(CornerWidth, 1), common + "E_DialogFrameUR.png");
-    ok &= save(closeButton(QColor(0, 0, 0, 0), glyph), widgets + "E_WinClose_N.png");
-    ok &= save(closeButton(QColor(196, 43, 28), Qt::white), widgets + "E_WinClose_R.png");
-    ok &= save(closeButton(QColor(140, 30, 20), QColor(255, 220, 220)), widgets + "E_WinClose_DN.png");
+    for (const int scale : {1, 2}) {
+        gScale = scale;
+        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale);
+        ok &= save(appIcon(16), common + "ZAV_AppIcon_Md" + suffix);
+        ok &= save(appIcon(48), common + "ZAV_AppIcon_Large" + suffix);
+        ok &= save(bottomCorner(true), common + "E_DialogFrameLL_NoGrip" + suffix);
+        ok &= save(bottomCorner(false), common + "E_DialogFrameLR_NoGrip" + suffix);
+        ok &= save(strip(8, BottomHeight, false, true), common + "E_DialogFrameBottom_NoGrip" + suffix);
+        ok &= save(strip(StripWidth, 8, true, false), common + "E_DialogFrameLeft" + suffix);
+        ok &= save(strip(StripWidth, 8, false, false), common + "E_DialogFrameRight" + suffix);
+        ok &= save(arrow(QColor(72, 72, 72), glyph), common + "E_DrpDwnArrow_N" + suffix);
+        ok &= save(arrow(QColor(92, 92, 92), Qt::white), common + "E_DrpDwnArrow_R" + suffix);
+        ok &= save(arrow(QColor(40, 40, 40), Accent), common + "E_DrpDwnArrow_DN" + suffix);
+        ok &= save(titlePiece(8, 0), common + "E_DialogFrameTop" + suffix);
+        ok &= save(titlePiece(CornerWidth, -1), common + "E_DialogFrameUL" + suffix);
+        ok &= save(titlePiece(CornerWidth, 1), common + "E_DialogFrameUR" + suffix);
+        ok &= save(closeButton(QColor(0, 0, 0, 0), glyph), widgets + "E_WinClose_N" + suffix);
+        ok &= save(closeButton(QColor(196, 43, 28), Qt::white), widgets + "E_WinClose_R" + suffix);
+        ok &= save(closeButton(QColor(140, 30, 20), QColor(255, 220, 220)), widgets + "E_WinClose_DN" + suffix);
+    }
+    // The masks shape the window in its units.
     ok &= save(cornerMask(true, true), common + "E_WinFrameUL_Mask.bmp");
     ok &= save(cornerMask(true, false), common + "E_WinFrameUR_Mask.bmp");
     ok &= save(cornerMask(false, true), common + "E_WinFrameLL_Mask.bmp");
