@@ -12,10 +12,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <memory>
 
 // The Welcome Screen's movies as the build lays them out in bin/Required,
@@ -70,6 +73,86 @@ QHash<QString, QString> localeTexts(const QString &locale)
     return texts;
 }
 
+// Relative luminance and contrast ratio, as the Web Content Accessibility
+// Guidelines define them.
+double luminance(const QColor &colour)
+{
+    const auto channel = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+void collectTexts(QQuickItem *item, QList<QQuickItem *> *texts)
+{
+    if (!item->isVisible())
+        return;
+    if (item->inherits("QQuickText"))
+        texts->append(item);
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, texts);
+}
+
+qreal effectiveOpacity(const QQuickItem *item)
+{
+    qreal opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+// What a text stands on: the pixels round the edge of its box that are
+// not the text's own, the middle one by contrast (a gradient behind a
+// text gives many).
+QColor backgroundAround(const QImage &frame, const QRect &area, const QColor &text)
+{
+    QList<QColor> edge;
+    const auto take = [&](int x, int y) {
+        const QColor pixel = frame.pixelColor(x, y);
+        if (std::abs(pixel.red() - text.red()) + std::abs(pixel.green() - text.green())
+                + std::abs(pixel.blue() - text.blue())
+            > 90)
+            edge.append(pixel);
+    };
+    for (int x = area.left(); x <= area.right(); ++x) {
+        take(x, area.top());
+        take(x, area.bottom());
+    }
+    for (int y = area.top() + 1; y < area.bottom(); ++y) {
+        take(area.left(), y);
+        take(area.right(), y);
+    }
+    if (edge.isEmpty())
+        return text;
+    std::sort(edge.begin(), edge.end(),
+              [&](const QColor &a, const QColor &b) { return contrastRatio(a, text) < contrastRatio(b, text); });
+    return edge.at(edge.size() / 2);
+}
+
+// Whether some pixel of the area has about the colour: the text is drawn
+// there, not hidden under something laid over it.
+bool showsColour(const QImage &frame, const QRect &area, const QColor &colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = frame.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue())
+                < 36)
+                return true;
+        }
+    }
+    return false;
+}
+
 QString contentDocument(const QString &root, const QString &lastShown, const QStringList &files)
 {
     QString list;
@@ -103,6 +186,8 @@ private Q_SLOTS:
     void choosesPodAfterLastShown_data();
     void choosesPodAfterLastShown();
     void podPlayerShowsEveryPodAndForwardsEvents();
+    void everyTextIsReadable_data();
+    void everyTextIsReadable();
     void everyHostFunctionIsAnswered();
     void unknownHostFunctionIsTraced();
 
@@ -444,6 +529,80 @@ void tst_WelcomeMovie::filesDraggedOverATileLightItUp()
     callWelcome("WelcomeScreen_DragFilesOver", {-1, -1});
     QCOMPARE(m_host->of("WelcomeScreen_DropTargetChanged"), (QList<QVariantList>{{"edit"}, {""}}));
     QTRY_COMPARE(settledGrab(*m_welcome), idle);
+}
+
+void tst_WelcomeMovie::everyTextIsReadable_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QVariantMap>("state");
+    const QList<QPair<const char *, QVariantMap>> states{
+        {"idle", {}},
+        {"start-up menu", {{"menuOpen", true}}},
+        {"credits", {{"creditsOpen", true}}},
+        {"sign-in panel with an error", {{"accountPanel", "signin"}, {"accountError", "errorNetwork"}}},
+        {"account panel", {{"accountPanel", "signup"}}},
+        {"account menu",
+         {{"signedIn", true}, {"accountUserName", "pat"}, {"accountMenuOpen", true}, {"membershipType", "premium"}}},
+        {"launching",
+         {{"editorLaunching", true},
+          {"organizerLaunching", true},
+          {"editorStatus", "Loading"},
+          {"organizerStatus", "Starting"}}},
+    };
+    for (const char *locale : {"en_us", "de_de", "fr_fr", "es_es", "ja_jp"}) {
+        for (const auto &[name, state] : states)
+            QTest::addRow("%s, %s", locale, name) << QString::fromLatin1(locale) << state;
+    }
+}
+
+// Every text shown meets a contrast ratio of 4.5 to its background, large
+// texts (24 px, or 19 px bold) 3; measured against the frame as drawn.
+void tst_WelcomeMovie::everyTextIsReadable()
+{
+    QFETCH(QString, locale);
+    QFETCH(QVariantMap, state);
+    QVERIFY(openWelcome());
+    sendLocaleTexts(locale);
+    auto *scene = qobject_cast<QQuickWindow *>(m_welcome->accessibleScene());
+    QVERIFY(scene);
+    QQuickItem *movie = scene->contentItem()->childItems().value(0);
+    QVERIFY(movie);
+    for (auto it = state.cbegin(); it != state.cend(); ++it)
+        QVERIFY2(movie->setProperty(it.key().toLatin1(), it.value()), qPrintable(it.key()));
+    const QImage frame = settledGrab(*m_welcome).convertToFormat(QImage::Format_RGB32);
+
+    QList<QQuickItem *> texts;
+    collectTexts(movie, &texts);
+    QStringList unreadable;
+    int checked = 0;
+    for (QQuickItem *text : texts) {
+        const QString shown = text->property("text").toString().trimmed();
+        const QRect area = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()))
+                               .toAlignedRect()
+                               .intersected(frame.rect());
+        if (shown.isEmpty() || area.isEmpty())
+            continue;
+        const QColor declared = text->property("color").value<QColor>();
+        const QColor background
+            = backgroundAround(frame, area.adjusted(-1, -1, 1, 1).intersected(frame.rect()), declared);
+        const qreal opacity = effectiveOpacity(text) * declared.alphaF();
+        const QColor colour
+            = QColor::fromRgbF(background.redF() + (declared.redF() - background.redF()) * opacity,
+                               background.greenF() + (declared.greenF() - background.greenF()) * opacity,
+                               background.blueF() + (declared.blueF() - background.blueF()) * opacity);
+        if (!showsColour(frame, area, colour))
+            continue;
+        ++checked;
+        const QFont font = text->property("font").value<QFont>();
+        const bool large = font.pixelSize() >= 24 || (font.bold() && font.pixelSize() >= 19);
+        const double ratio = contrastRatio(colour, background);
+        if (ratio < (large ? 3.0 : 4.5))
+            unreadable.append(QString("\"%1\" %2 on %3: %4")
+                                  .arg(shown.left(30), colour.name(), background.name())
+                                  .arg(ratio, 0, 'f', 2));
+    }
+    QVERIFY2(checked >= 5, qPrintable(QString::number(checked)));
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join("\n")));
 }
 
 void tst_WelcomeMovie::choosesPodAfterLastShown_data()
