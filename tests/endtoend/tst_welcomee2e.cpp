@@ -32,6 +32,7 @@ private:
     QList<QJsonObject> journal() const;
     QByteArray debugLog() const;
     void registerSuiteApp(const QString &specifier);
+    void runUntilItEnds(const QByteArray &playback);
 
     std::unique_ptr<TestRoot> m_root;
 };
@@ -74,13 +75,10 @@ void tst_WelcomeE2E::registerSuiteApp(const QString &specifier)
     QVERIFY(RegisterApplication(specifier, SUITE_APP));
 }
 
-void tst_WelcomeE2E::clickingEditStartsTheEditorAndCloses()
+// The launcher with the input played on it, until it ends by itself.
+void tst_WelcomeE2E::runUntilItEnds(const QByteArray &playback)
 {
-    registerSuiteApp("zaveditor-9.0");
-    registerSuiteApp("zavorganizer-9.0");
-    // The centre of the movie's EDIT tile, in window coordinates.
-    qputenv("DRAVIA_INPUT_PLAYBACK", "wait 500; click 368 248");
-
+    qputenv("DRAVIA_INPUT_PLAYBACK", playback);
     QProcess launcher;
     launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     launcher.start(LAUNCHER);
@@ -92,6 +90,16 @@ void tst_WelcomeE2E::clickingEditStartsTheEditorAndCloses()
     QVERIFY2(finished, debugLog().right(3000).constData());
     QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
     QCOMPARE(launcher.exitCode(), 0);
+}
+
+void tst_WelcomeE2E::clickingEditStartsTheEditorAndCloses()
+{
+    registerSuiteApp("zaveditor-9.0");
+    registerSuiteApp("zavorganizer-9.0");
+    // The centre of the movie's EDIT tile, in window coordinates.
+    runUntilItEnds("wait 500; click 368 248");
+    if (QTest::currentTestFailed())
+        return;
 
     const QByteArray log = debugLog();
     QVERIFY(log.contains("WelcomeWidget: first frame painted"));
@@ -292,18 +300,9 @@ void tst_WelcomeE2E::keyboardAloneChoosesTheStartupAndStartsTheEditor()
     for (int i = 0; i < 5; ++i)
         steps << "key Shift+Tab";
     steps << "key Return";
-    qputenv("DRAVIA_INPUT_PLAYBACK", steps.join("; ").toUtf8());
-
-    QProcess launcher;
-    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    launcher.start(LAUNCHER);
-    QVERIFY(launcher.waitForStarted());
-    const bool finished = launcher.waitForFinished(60000);
-    qunsetenv("DRAVIA_INPUT_PLAYBACK");
-    if (!finished)
-        launcher.kill();
-    QVERIFY2(finished, debugLog().right(3000).constData());
-    QCOMPARE(launcher.exitCode(), 0);
+    runUntilItEnds(steps.join("; ").toUtf8());
+    if (QTest::currentTestFailed())
+        return;
 
     const QByteArray log = debugLog();
     QVERIFY2(!log.contains("input: click") && !log.contains("input: press") && !log.contains("input: move"),

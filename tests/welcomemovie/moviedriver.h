@@ -122,3 +122,19 @@ protected:
     }
     void add(const char *name, const QVariantList &args) { calls.append({QString::fromLatin1(name), args}); }
 };
+
+// Shows the player and loads the Welcome movie the way the host does: the
+// host's functions are registered only after loadMovie() returned, so the
+// movie's first calls wait for them. True once the movie reported in.
+template<typename Host> bool loadWelcomeMovie(QtKinemoPlayer &player, Host &host)
+{
+    player.resize(800, 480);
+    player.show();
+    if (!QTest::qWaitForWindowExposed(&player))
+        return false;
+    player.setFocus();
+    if (player.loadMovie(0, requiredFile(QStringLiteral("WelcomeScreenContainer.swf")), 1) != 0)
+        return false;
+    host.attach(player);
+    return QTest::qWaitFor([&] { return !host.of(QStringLiteral("WelcomeScreen_ContainerInitialized")).isEmpty(); });
+}

@@ -85,16 +85,10 @@ void tst_WelcomeAccessibility::cleanup()
 bool tst_WelcomeAccessibility::openWelcome()
 {
     m_welcome = std::make_unique<QtKinemoPlayer>();
-    m_welcome->resize(800, 480);
+    // Away from the screen's corner, so that places on the screen differ
+    // from places in the widget.
     m_welcome->move(40, 30);
-    m_welcome->show();
-    if (!QTest::qWaitForWindowExposed(m_welcome.get()))
-        return false;
-    m_welcome->setFocus();
-    if (m_welcome->loadMovie(0, requiredFile(QStringLiteral("WelcomeScreenContainer.swf")), 1) != 0)
-        return false;
-    m_host->attach(*m_welcome);
-    return QTest::qWaitFor([&] { return !m_host->of("WelcomeScreen_ContainerInitialized").isEmpty(); });
+    return loadWelcomeMovie(*m_welcome, *m_host);
 }
 
 QString tst_WelcomeAccessibility::callWelcome(const char *name, const QVariantList &args)

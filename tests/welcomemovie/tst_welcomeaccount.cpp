@@ -317,15 +317,7 @@ bool tst_WelcomeAccount::openWelcome()
 {
     m_welcome = std::make_unique<QtKinemoPlayer>();
     m_welcome->setTraceCalls(true); // as the launcher traces it
-    m_welcome->resize(800, 480);
-    m_welcome->show();
-    if (!QTest::qWaitForWindowExposed(m_welcome.get()))
-        return false;
-    m_welcome->setFocus();
-    if (m_welcome->loadMovie(0, requiredFile(QStringLiteral("WelcomeScreenContainer.swf")), 1) != 0)
-        return false;
-    m_host->attach(*m_welcome);
-    if (!QTest::qWaitFor([&] { return !m_host->of("WelcomeScreen_ContainerInitialized").isEmpty(); }))
+    if (!loadWelcomeMovie(*m_welcome, *m_host))
         return false;
     callWelcome("WelcomeScreenHost_setTibboServerURL", {m_service->address()});
     return true;

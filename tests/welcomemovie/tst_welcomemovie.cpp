@@ -250,14 +250,7 @@ void tst_WelcomeMovie::saveScreenshot(const QImage &image, const QString &name)
 bool tst_WelcomeMovie::openWelcome()
 {
     m_welcome = std::make_unique<CountingPlayer>();
-    m_welcome->resize(800, 480);
-    m_welcome->show();
-    if (!QTest::qWaitForWindowExposed(m_welcome.get()))
-        return false;
-    if (m_welcome->loadMovie(0, requiredFile(QStringLiteral("WelcomeScreenContainer.swf")), 1) != 0)
-        return false;
-    m_host->attach(*m_welcome);
-    if (!QTest::qWaitFor([&] { return !m_host->of("WelcomeScreen_ContainerInitialized").isEmpty(); }))
+    if (!loadWelcomeMovie(*m_welcome, *m_host))
         return false;
     return QTest::qWaitFor([&] { return m_welcome->blits > 0; });
 }
