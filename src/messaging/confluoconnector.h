@@ -58,9 +58,10 @@ public:
     // Whether the target runs: the instance we started is alive, or the
     // target's mailslots take a message.
     virtual bool isRunning(const SoString &specifier);
-    // Asks the target's messaging thread to raise its main window; false
-    // when it did not answer.
-    virtual bool bringToFront(const SoString &specifier);
+    // Asks the target's messaging thread to raise its main window, with
+    // the desktop's activation token when there is one; false when it did
+    // not answer.
+    virtual bool bringToFront(const SoString &specifier, const SoString &activationToken = {});
 
     CFConnectorAppInfoList appInfos() const;
     QList<CFConnectorGroup> groups() const;

@@ -171,18 +171,18 @@ qint64 ConfluoThread::lastPumpAgo() const
     return m_lastPumpMs ? QDateTime::currentMSecsSinceEpoch() - m_lastPumpMs : -1;
 }
 
-void ConfluoThread::setBringToFront(std::function<void()> raise)
+void ConfluoThread::setBringToFront(std::function<void(const QByteArray &)> raise)
 {
     const ObjectLock lock(*this);
     m_raise = std::move(raise);
 }
 
-bool ConfluoThread::bringToFront()
+bool ConfluoThread::bringToFront(const QByteArray &activationToken)
 {
     const ObjectLock lock(*this);
     if (!m_raise)
         return false;
-    m_raise();
+    m_raise(activationToken);
     return true;
 }
 

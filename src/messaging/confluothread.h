@@ -70,9 +70,10 @@ public:
     qint64 lastPumpAgo() const;
 
     // Called, on the messaging thread, when another application asks this
-    // one to raise its main window.
-    void setBringToFront(std::function<void()> raise);
-    bool bringToFront();
+    // one to raise its main window, with the activation token it handed
+    // over (empty when none came, or a malformed one).
+    void setBringToFront(std::function<void(const QByteArray &activationToken)> raise);
+    bool bringToFront(const QByteArray &activationToken = {});
 
     // The one thread of the process, as setup started it.
     static std::shared_ptr<ConfluoThread> processThread();
@@ -89,7 +90,7 @@ private:
     std::unique_ptr<InterAppStream> m_control;
     std::atomic<bool> m_stop{false};
     QMap<SoString, std::shared_ptr<ThreadMsgHandler>> m_handlers;
-    std::function<void()> m_raise;
+    std::function<void(const QByteArray &)> m_raise;
     PingData m_pings;
     qint64 m_lastPumpMs = 0;
     qint64 m_averageIntervalMs = 0;

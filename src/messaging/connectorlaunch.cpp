@@ -168,9 +168,10 @@ bool ConfluoConnector::isRunning(const SoString &specifier)
         || mailslotTakes(parts.toString(), Confluo::MessageType::Scriptane);
 }
 
-bool ConfluoConnector::bringToFront(const SoString &specifier)
+bool ConfluoConnector::bringToFront(const SoString &specifier, const SoString &activationToken)
 {
-    const auto answer = ControlPing::ask(resolve(specifier), "BRINGTOFRONT", ControlPing::defaultWaitSeconds);
+    const auto answer
+        = ControlPing::ask(resolve(specifier), "BRINGTOFRONT", ControlPing::defaultWaitSeconds, activationToken);
     return answer.text == ControlPing::NoError;
 }
 

@@ -77,7 +77,7 @@ std::optional<Answer> takeAnswer(InterAppStream &stream, const SoString &token, 
 // Sends the request from stream; the answer word when it cannot be sent,
 // else nothing and the control specifier and token to wait for.
 std::optional<Answer> sendRequest(InterAppStream &stream, const SoString &target, const SoString &key,
-                                  SoString *control, SoString *token)
+                                  SoString *control, SoString *token, const SoString &activationToken = {})
 {
     if (!stream.isOpen())
         return Answer{NoStream.toByteArray(), {}, false};
@@ -92,6 +92,8 @@ std::optional<Answer> sendRequest(InterAppStream &stream, const SoString &target
     request.sender = stream.specifier();
     request.body = *token;
     request.setHeader(EchoRequest.toByteArray(), key);
+    if (!activationToken.isEmpty())
+        request.setHeader(ActivationTokenHeader.toByteArray(), activationToken);
     SoString text;
     if (!request.toText(&text))
         return Answer{InvalidSpec.toByteArray(), {}, false};
@@ -108,14 +110,15 @@ std::optional<Answer> sendRequest(InterAppStream &stream, const SoString &target
     }
 }
 
-Answer askOnce(const SoString &target, const SoString &key, int waitSeconds, qint64 *roundTripMs)
+Answer askOnce(const SoString &target, const SoString &key, int waitSeconds, qint64 *roundTripMs,
+               const SoString &activationToken)
 {
     InterAppStream *stream = InterAppStream::defaultStream();
     QElapsedTimer timer;
     timer.start();
     SoString control;
     SoString token;
-    if (auto failed = sendRequest(*stream, target, key, &control, &token))
+    if (auto failed = sendRequest(*stream, target, key, &control, &token, activationToken))
         return *failed;
 
     const QDeadlineTimer deadline = Confluo::WaitLimit::clamp(QDeadlineTimer(qint64(waitSeconds) * 1000));
@@ -133,7 +136,7 @@ Answer askOnce(const SoString &target, const SoString &key, int waitSeconds, qin
 
 } // namespace
 
-Answer ask(const SoString &target, const SoString &key, int waitSeconds)
+Answer ask(const SoString &target, const SoString &key, int waitSeconds, const SoString &activationToken)
 {
     if (target == AllRunningApps) {
         // One line per running target: its specifier, "=", its answer.
@@ -149,7 +152,7 @@ Answer ask(const SoString &target, const SoString &key, int waitSeconds)
     const SoString asked = key.isEmpty() ? SoString("STATUS") : key;
     const std::lock_guard locker(askMutex());
     qint64 roundTripMs = -1;
-    const Answer answer = askOnce(target, asked, waitSeconds, &roundTripMs);
+    const Answer answer = askOnce(target, asked, waitSeconds, &roundTripMs, activationToken);
     record(target, asked, waitSeconds, answer, roundTripMs);
     return answer;
 }

@@ -17,6 +17,9 @@ namespace ControlPing {
 inline constexpr QByteArrayView PingType = "ping";
 inline constexpr QByteArrayView EchoRequest = "ECHO_REQUEST";
 inline constexpr QByteArrayView EchoResponse = "ECHO_RESPONSE";
+// The desktop's permission to take the focus, handed to an application
+// asked to come to the front; receivers that do not know it ignore it.
+inline constexpr QByteArrayView ActivationTokenHeader = "ACTIVATION_TOKEN";
 inline constexpr QByteArrayView AllRunningApps = "allRunningApps";
 inline constexpr int defaultWaitSeconds = 2;
 
@@ -47,8 +50,9 @@ struct Answer
 // to the asking stream that carries the token back (or, for an answer in
 // the body, "SEE BODY" from the asked target). Both shapes of answer are
 // read: the answer text in "ECHO_RESPONSE" with "ECHO_REQUEST" empty, or
-// in "ECHO_REQUEST" itself.
-Answer ask(const SoString &target, const SoString &key, int waitSeconds);
+// in "ECHO_REQUEST" itself. A non-empty activation token goes along in
+// "ACTIVATION_TOKEN".
+Answer ask(const SoString &target, const SoString &key, int waitSeconds, const SoString &activationToken = {});
 
 // A request whose answer is collected later, for a thread that must not
 // wait: answer() never blocks. It asks through a stream of its own, so

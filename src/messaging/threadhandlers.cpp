@@ -10,6 +10,7 @@
 #include "messaging/messageglobals.h"
 #include "messaging/specifier.h"
 #include "messaging/threadvalues.h"
+#include "platform/activationtoken.h"
 
 namespace ScObjects {
 
@@ -120,9 +121,12 @@ bool ThreadForwardMsgHandler::addReceiver(const SoString &specifier, qint64 aske
     return true;
 }
 
-SoString ThreadBringToFrontMsgHandler::answer(const Message &, SoString *)
+SoString ThreadBringToFrontMsgHandler::answer(const Message &request, SoString *)
 {
-    return m_thread.bringToFront() ? NoError.toByteArray() : Undefined.toByteArray();
+    QByteArray token = request.header(ActivationTokenHeader).value_or(SoString());
+    if (!Platform::ActivationToken::isWellFormed(token))
+        token.clear();
+    return m_thread.bringToFront(token) ? NoError.toByteArray() : Undefined.toByteArray();
 }
 
 } // namespace ScObjects

@@ -2,6 +2,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/debugoutput.h"
+#include "platform/windowactivation.h"
 
 #include "platform/windowtable.h"
 
@@ -9,10 +10,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QScreen>
 #include <QSocketNotifier>
 #include <QWidget>
-#include <qpa/qplatformnativeinterface.h>
 
 namespace Platform {
 
@@ -104,37 +103,6 @@ void WindowPublisher::readRequests()
     }
 }
 
-namespace {
-
-// Qt's Wayland client gives XDG_ACTIVATION_TOKEN to the compositor when a
-// window asks to be activated; on X11 the time stamp of the startup id
-// becomes the time of the activation, which the window manager weighs
-// against the user's last action.
-void useActivationToken(QWidget *window, const QByteArray &token)
-{
-    if (token.isEmpty())
-        return;
-    qCInfo(lcPlatform).noquote()
-        << QStringLiteral("window table: activating with a token of %1 bytes").arg(token.size());
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("wayland")) {
-        qputenv("XDG_ACTIVATION_TOKEN", token);
-        return;
-    }
-    const qsizetype stamp = token.lastIndexOf("_TIME");
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    if (platform != QLatin1String("xcb") || stamp < 0 || !native)
-        return;
-    bool ok = false;
-    const uint32_t time = token.mid(stamp + 5).toUInt(&ok);
-    using SetAppTime = void (*)(QScreen *, uint32_t);
-    const auto setAppTime = reinterpret_cast<SetAppTime>(native->nativeResourceFunctionForScreen("setapptime"));
-    if (ok && setAppTime && window->screen())
-        setAppTime(window->screen(), time);
-}
-
-} // namespace
-
 void WindowPublisher::bringForward(QWidget *window, const QByteArray &activationToken)
 {
     // A window that the application hid (the Welcome Screen while the
@@ -153,7 +121,7 @@ void WindowPublisher::bringForward(QWidget *window, const QByteArray &activation
     if (window->isMinimized())
         window->showNormal();
     window->raise();
-    useActivationToken(window, activationToken);
+    ActivateWithToken(window, activationToken);
     window->activateWindow();
     // A dialog shown on top of the window comes along.
     QWidget *modal = QApplication::activeModalWidget();

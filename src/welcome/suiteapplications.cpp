@@ -2,6 +2,7 @@
 
 #include "messaging/component/launchermessaging.h"
 #include "messaging/controlping.h"
+#include "platform/windowactivation.h"
 #include "welcome/welcomelogging_p.h"
 
 namespace {
@@ -45,9 +46,10 @@ std::unique_ptr<SuiteApplications::IdleQuestion> MessagingSuiteApplications::ask
     return std::make_unique<PingedIdleQuestion>(clientSpecifier(application));
 }
 
+// The user just asked for it here: the desktop lets it come forward.
 void MessagingSuiteApplications::bringToFront(SuiteApplication application)
 {
-    bringApplicationToFront(application);
+    bringApplicationToFront(application, Platform::TokenForHandOver());
 }
 
 bool MessagingSuiteApplications::send(SuiteApplication application, const QString &script)

@@ -256,12 +256,12 @@ void tst_Startup::secondLauncherHandsOverItsActivationToken()
     qunsetenv(variable.constData());
     QVERIFY(second->waitForFinished(30000));
     QCOMPARE(second->exitCode(), 0);
-    const QByteArray line = "window table: activating with a token of " + QByteArray::number(token.size()) + " bytes";
+    const QByteArray line = "activating a window with a token of " + QByteArray::number(token.size()) + " bytes";
     if (handed)
         QVERIFY2(QTest::qWaitFor([&] { return debugLog().contains(line); }, 10000), debugLog().right(2000).constData());
     else
         QTest::qWait(500); // time for the request to arrive
-    QVERIFY(debugLog().contains("window table: activating with a token") == handed);
+    QVERIFY(debugLog().contains("activating a window with a token") == handed);
 }
 
 // A launcher started from the desktop to open a photo shows no window of

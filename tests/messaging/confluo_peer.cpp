@@ -76,7 +76,7 @@ int main(int argc, char **argv)
         say("NONE");
         return 1;
     }
-    ConfluoThread::processThread()->setBringToFront([] { say("RAISED"); });
+    ConfluoThread::processThread()->setBringToFront([](const QByteArray &) { say("RAISED"); });
     say("OWN " + context->specifier());
 
     const qsizetype sendAt = args.indexOf(QLatin1String("--send"));

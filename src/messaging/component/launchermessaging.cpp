@@ -169,9 +169,9 @@ MessagingResult sendToApplication(SuiteApplication application, const QString &t
     return MessagingResult::NoError;
 }
 
-bool bringApplicationToFront(SuiteApplication application)
+bool bringApplicationToFront(SuiteApplication application, const QByteArray &activationToken)
 {
-    return ConfluoConnector::current()->bringToFront(clientSpecifier(application));
+    return ConfluoConnector::current()->bringToFront(clientSpecifier(application), activationToken);
 }
 
 void discardQueued(SuiteApplication application)

@@ -60,7 +60,8 @@ bool isApplicationIdle(SuiteApplication application);
 // not started, when the target can be neither reached nor started, and for
 // the applications that are not started with a script.
 [[nodiscard]] MessagingResult sendToApplication(SuiteApplication application, const QString &text);
-bool bringApplicationToFront(SuiteApplication application);
+// With the desktop's activation token for it, when the caller has one.
+bool bringApplicationToFront(SuiteApplication application, const QByteArray &activationToken = {});
 // The resolved specifier of an application.
 QByteArray clientSpecifier(SuiteApplication application);
 // Drops what waits in the outgoing queue for the application, whose start

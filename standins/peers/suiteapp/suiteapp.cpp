@@ -9,6 +9,7 @@
 #include "messaging/pump.h"
 #include "messaging/sendpath.h"
 #include "platform/activationtoken.h"
+#include "platform/windowactivation.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -82,9 +83,9 @@ bool SuiteApp::start()
             return failed ? 1u : 0u;
         }));
     if (const auto thread = ConfluoThread::processThread())
-        thread->setBringToFront([this] {
+        thread->setBringToFront([this](const QByteArray &activationToken) {
             QMetaObject::invokeMethod(
-                this, [this] { bringToFront(); }, Qt::QueuedConnection);
+                this, [this, activationToken] { bringToFront(activationToken); }, Qt::QueuedConnection);
         });
 
     m_window = std::make_unique<QWidget>();
@@ -165,13 +166,15 @@ void SuiteApp::notifyLauncher(const QString &text)
     m_journal->append({{QStringLiteral("event"), QStringLiteral("notified")}, {QStringLiteral("text"), text}});
 }
 
-void SuiteApp::bringToFront()
+void SuiteApp::bringToFront(const QByteArray &activationToken)
 {
     if (!m_window)
         return;
     if (m_window->isMinimized())
         m_window->showNormal();
     m_window->raise();
+    Platform::ActivateWithToken(m_window.get(), activationToken);
     m_window->activateWindow();
-    m_journal->append({{QStringLiteral("event"), QStringLiteral("broughtToFront")}});
+    m_journal->append({{QStringLiteral("event"), QStringLiteral("broughtToFront")},
+                       {QStringLiteral("activationToken"), QString::fromLatin1(activationToken)}});
 }

@@ -47,7 +47,7 @@ private:
                        QString *result, bool *failed);
     void reportStartUp();
     void notifyLauncher(const QString &text);
-    void bringToFront();
+    void bringToFront(const QByteArray &activationToken);
 
     Options m_options;
     QString m_specifier;

@@ -1,0 +1,122 @@
+#include "capstool.h"
+#include "suitejournal.h"
+#include "testroot.h"
+#include "xvfbserver.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <signal.h>
+
+// The launcher on an X server, clicked for real: the click goes through the
+// server (XTEST, by xdotool), as a user's does.
+class tst_X11Session : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runningEditorComesForwardWithTheClickTime();
+
+private:
+    QByteArray debugLog(const TestRoot &root) const;
+};
+
+QByteArray tst_X11Session::debugLog(const TestRoot &root) const
+{
+    QFile log(root.filePath("debug.log"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+// An Editor that runs already is asked to the front with a startup id that
+// carries the time of the click on EDIT, so that a window manager lets it
+// take the focus from the launcher.
+void tst_X11Session::runningEditorComesForwardWithTheClickTime()
+{
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xdotool.isEmpty())
+        QSKIP("xdotool is not installed");
+    Xvfb xServer;
+    if (!xServer.why().isEmpty())
+        QSKIP(qPrintable(xServer.why()));
+    TestRoot root;
+    QVERIFY(RegisterApplication("zaveditor-9.0", SUITE_APP));
+    QVERIFY(RegisterApplication("zavorganizer-9.0", SUITE_APP));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DRAVIA_ROOT", root.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", xServer.display());
+    env.insert("DRAVIA_SERVICE_CONTROL", "true");
+    env.insert("DRAVIA_AUTO_DISMISS_DIALOGS", "1");
+    env.insert("DRAVIA_DEBUG_LOG", root.filePath("debug.log"));
+    env.insert("DRAVIA_SUITE_JOURNAL", root.filePath("journal.jsonl"));
+    env.insert("LANGUAGE", "en_US");
+    env.insert("LC_ALL", "C.UTF-8");
+    const auto journal = [&root] { return ReadSuiteJournal(root.filePath("journal.jsonl")); };
+    const auto endStandIns = qScopeGuard([&] {
+        for (const QJsonObject &entry : journal()) {
+            if (entry.value("event").toString() == "started")
+                ::kill(pid_t(entry.value("pid").toDouble()), SIGKILL);
+        }
+    });
+
+    // A first launcher starts the Editor and ends.
+    // Output goes where the test's goes: the Editor the launcher starts
+    // inherits it, and would die writing to a pipe nobody reads.
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment playing = env;
+    playing.insert("DRAVIA_INPUT_PLAYBACK", "wait 500; click 368 248");
+    first.setProcessEnvironment(playing);
+    first.start(LAUNCHER);
+    QVERIFY(first.waitForFinished(60000));
+    QVERIFY2(!journal().isEmpty(), debugLog(root).right(3000).constData());
+
+    // A second one finds it running, and the user clicks EDIT there.
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.setProcessEnvironment(env);
+    second.start(LAUNCHER);
+    const auto stop = qScopeGuard([&second] {
+        second.kill();
+        second.waitForFinished();
+    });
+    QVERIFY(QTest::qWaitFor([&] { return debugLog(root).count("WelcomeWidget: complete frame painted") >= 2; }, 30000));
+    QProcess find;
+    find.setProcessEnvironment(env);
+    find.start(xdotool, {"search", "--onlyvisible", "--pid", QString::number(second.processId())});
+    QVERIFY(find.waitForFinished(10000));
+    const QString window = QString::fromLatin1(find.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).value(0);
+    QVERIFY2(!window.isEmpty(), "the launcher's window is not on the X server");
+    QProcess click;
+    click.setProcessEnvironment(env);
+    click.start(xdotool, {"mousemove", "--window", window, "368", "248", "click", "1"});
+    QVERIFY(click.waitForFinished(10000));
+    QCOMPARE(click.exitCode(), 0);
+
+    QJsonObject raised;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (const QJsonObject &entry : journal()) {
+                         if (entry.value("event").toString() == "broughtToFront")
+                             raised = entry;
+                     }
+                     return !raised.isEmpty();
+                 },
+                 20000),
+             debugLog(root).right(3000).constData());
+    static const QRegularExpression startupId("^dravia-\\d+-\\d+_TIME(\\d+)$");
+    const QRegularExpressionMatch match = startupId.match(raised.value("activationToken").toString());
+    QVERIFY2(match.hasMatch(), qPrintable(raised.value("activationToken").toString()));
+    QVERIFY(match.captured(1).toUInt() > 0);
+    // Its window came forward, and the Welcome Screen went.
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_X11Session)
+#include "tst_x11session.moc"
