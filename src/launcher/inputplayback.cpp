@@ -77,9 +77,12 @@ void sendDragLeave()
     lastDragTarget = nullptr;
 }
 
-// Keys go where the user's would: to the widget with the keyboard focus.
+// Keys go where the user's would: to the widget with the keyboard focus,
+// in whichever window has it.
 QWidget *keyTarget()
 {
+    if (QWidget *focus = QApplication::focusWidget())
+        return focus;
     QWidget *window = MainWindow();
     if (!window)
         return nullptr;
@@ -95,24 +98,36 @@ void sendKeyEvent(QWidget *target, QEvent::Type type, Qt::Key key, Qt::KeyboardM
 }
 
 // A key such as "Tab", "Shift+Tab", "Return" or "Down", pressed and
-// released; its modifiers go down before it and up after it, as on a
-// keyboard.
+// released; its modifiers go down before it and up after it, and Shift+Tab
+// comes as Backtab, as from a keyboard.
 void sendKey(const QString &name)
 {
     const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
     QWidget *target = keyTarget();
     if (sequence.isEmpty() || !target)
         return;
-    const Qt::Key key = sequence[0].key();
     const Qt::KeyboardModifiers modifiers = sequence[0].keyboardModifiers();
-    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    if (shift)
-        sendKeyEvent(target, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    Qt::Key key = sequence[0].key();
+    if (key == Qt::Key_Tab && modifiers.testFlag(Qt::ShiftModifier))
+        key = Qt::Key_Backtab;
+    static const std::pair<Qt::KeyboardModifier, Qt::Key> modifierKeys[]
+        = {{Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
+    Qt::KeyboardModifiers held;
+    for (const auto &[modifier, modifierKey] : modifierKeys) {
+        if (modifiers.testFlag(modifier)) {
+            held |= modifier;
+            sendKeyEvent(target, QEvent::KeyPress, modifierKey, held);
+        }
+    }
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
     sendKeyEvent(target, QEvent::KeyPress, key, modifiers, text);
     sendKeyEvent(target, QEvent::KeyRelease, key, modifiers, text);
-    if (shift)
-        sendKeyEvent(target, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    for (const auto &[modifier, modifierKey] : modifierKeys) {
+        if (held.testFlag(modifier)) {
+            held &= ~modifier;
+            sendKeyEvent(target, QEvent::KeyRelease, modifierKey, held);
+        }
+    }
 }
 
 // Typed text, one character after another.
@@ -148,10 +163,12 @@ void play(const QStringList &steps, int index)
         qCInfo(lcLauncher).noquote() << QStringLiteral("input: key %1").arg(words[1]);
         sendKey(words[1]);
     } else if (words.size() >= 2 && words[0] == QLatin1String("type")) {
-        // The text is the rest of the step; it is not written out, as it
-        // may be a password.
+        // The text is the rest of the step, trailing spaces and all; it is
+        // not written out, as it may be a password.
         qCInfo(lcLauncher).noquote() << "input: type";
-        sendText(steps.at(index).trimmed().section(QLatin1Char(' '), 1));
+        const QString step = steps.at(index);
+        const qsizetype start = step.indexOf(QLatin1String("type")) + 5;
+        sendText(step.mid(start));
     } else if (words.size() == 1 && words[0] == QLatin1String("dragleave")) {
         qCInfo(lcLauncher).noquote() << "input: dragleave";
         sendDragLeave();

@@ -9,6 +9,7 @@
 #include "messaging/messagetypes.h"
 #include "messaging/messaginglogging_p.h"
 #include "messaging/threadvalues.h"
+#include "platform/activationtoken.h"
 #include "platform/process.h"
 #include "platform/shell.h"
 
@@ -170,8 +171,9 @@ bool ConfluoConnector::isRunning(const SoString &specifier)
 
 bool ConfluoConnector::bringToFront(const SoString &specifier, const SoString &activationToken)
 {
-    const auto answer
-        = ControlPing::ask(resolve(specifier), "BRINGTOFRONT", ControlPing::defaultWaitSeconds, activationToken);
+    // A token that cannot travel in a header is left behind, not the request.
+    const SoString token = Platform::ActivationToken::isWellFormed(activationToken) ? activationToken : SoString();
+    const auto answer = ControlPing::ask(resolve(specifier), "BRINGTOFRONT", ControlPing::defaultWaitSeconds, token);
     return answer.text == ControlPing::NoError;
 }
 

@@ -154,6 +154,8 @@ enum Entry : int {
     StartUp = 87,
     // Optional: a runtime without it shows no controls to assistive tools.
     AccessibleScene = 90,
+    // Optional: a runtime without it takes the focus on the next press or key.
+    FocusGained = 91,
 };
 using RecordFn = void (*)(TZRPlayerRecord *);
 using DeliverEventFn = int (*)(TZRPlayerRecord *, const TZRInputEvent *event);

@@ -28,7 +28,9 @@ void KinemoPlayerAccessible::installFactory()
 
 QAccessibleInterface *KinemoPlayerAccessible::scene() const
 {
-    QObject *root = static_cast<QtKinemoPlayer *>(widget())->accessibleScene();
+    // Asked while the widget is being destroyed, it is a player no more.
+    auto *player = qobject_cast<QtKinemoPlayer *>(object());
+    QObject *root = player ? player->accessibleScene() : nullptr;
     return root ? QAccessible::queryAccessibleInterface(root) : nullptr;
 }
 

@@ -63,6 +63,13 @@ void QtKinemoPlayer::inputMethodEvent(QInputMethodEvent *event)
     event->accept();
 }
 
+void QtKinemoPlayer::focusInEvent(QFocusEvent *)
+{
+    // The control in focus shows it, and assistive tools hear of it, before
+    // the first key.
+    focusGained();
+}
+
 void QtKinemoPlayer::focusOutEvent(QFocusEvent *)
 {
     focusLost();

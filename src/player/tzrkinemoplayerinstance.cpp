@@ -115,6 +115,12 @@ int TZRKinemoPlayerInstance::callMovieFunction(const char *request, char **resul
     return runtimeEntry<KinemoRuntime::CallMovieFunctionFn>(KinemoRuntime::CallMovieFunction)(record, request, result);
 }
 
+void TZRKinemoPlayerInstance::focusGained()
+{
+    if (record && playerFunctions.entries[KinemoRuntime::FocusGained])
+        runtimeEntry<KinemoRuntime::RecordFn>(KinemoRuntime::FocusGained)(record);
+}
+
 QObject *TZRKinemoPlayerInstance::attachAccessibleScene(QObject *host)
 {
     if (!record || !playerFunctions.entries[KinemoRuntime::AccessibleScene])

@@ -65,6 +65,8 @@ protected:
     int setRenderTarget(const TZRRenderTarget *target);
     void releaseRenderTarget();
     void focusLost();
+    // Runtime entry 91, when the runtime has it.
+    void focusGained();
     int callMovieFunction(const char *request, char **result);
     // Runtime entry 90, when the runtime has it; null otherwise.
     QObject *attachAccessibleScene(QObject *host);

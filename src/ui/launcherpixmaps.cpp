@@ -36,8 +36,9 @@ const char *const MaskFiles[] = {
 };
 static_assert(std::size(MaskFiles) == LauncherPixmaps::MaskCount);
 
-// On a high-density screen, the drawing with twice the pixels where there
-// is one ("name@2x.png"), at the size of the plain one.
+// When any screen is of high density, the drawing with twice the pixels
+// where there is one ("name@2x.png"), at the size of the plain one; on a
+// plain screen beside it Qt draws it scaled down.
 QImage loadForScreens(const QString &path)
 {
     if (qGuiApp && qGuiApp->devicePixelRatio() > 1) {

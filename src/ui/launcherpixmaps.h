@@ -40,8 +40,9 @@ public:
     static QString imageFile(int index);
     static QString maskFile(int index);
 
-    // An index out of range is a caller error. On a high-density screen
-    // an image may have more pixels than units: lay it out by imageSize().
+    // An index out of range is a caller error. Where a screen is of high
+    // density an image may have more pixels than units: lay it out by
+    // imageSize().
     const QImage &image(int index) const;
     QSize imageSize(int index) const;
     const QBitmap &mask(int index) const;

@@ -43,9 +43,12 @@ private Q_SLOTS:
     void tabWalksEveryControlInReadingOrder();
     void keysWorkTheStartupMenu();
     void escapeClosesWhatIsOpenThenTheWindow();
+    void focusLeavesWhatIsHidden();
+    void focusStaysWhereTheUserPutIt();
     void treeHoldsTheControlsWhereTheyAreShown();
     void launchingTileIsBusyAndSaysItsStatus();
     void focusRingShowsOnlyForTheKeyboard();
+    void focusRingComesBackWithTheFocus();
 
 private:
     bool openWelcome();
@@ -227,6 +230,51 @@ void tst_WelcomeAccessibility::escapeClosesWhatIsOpenThenTheWindow()
     QVERIFY(m_host->indexOf("WelcomeScreen_RequestAppClose") >= 0);
 }
 
+// A menu closed by the pointer, or an account that signs out by itself:
+// the focus leaves the controls that went with them, and keys do not
+// work what cannot be seen.
+void tst_WelcomeAccessibility::focusLeavesWhatIsHidden()
+{
+    QVERIFY(openWelcome());
+    while (!focusedName().startsWith("Start up with"))
+        key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    QCOMPARE(focusedName(), QString("Welcome Screen"));
+    key(Qt::Key_Down);
+    click(m_welcome.get(), QPoint(300, 90)); // beside the menu
+    QTRY_COMPARE(focusedName(), QString("Start up with Welcome Screen"));
+    key(Qt::Key_Return);
+    QCOMPARE(focusedName(), QString("Welcome Screen"));
+    QCOMPARE(m_host->indexOf("WelcomeScreen_UpdateStartupApp"), -1);
+    key(Qt::Key_Escape);
+
+    callWelcome("WelcomScreenHost_setAccountInfo", {"true", "pat", "ticket", "1", "basic", "none"});
+    while (focusedName() != "Account menu")
+        key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    QCOMPARE(focusedName(), QString("My account"));
+    callWelcome("logout");
+    QTRY_COMPARE(focusedName(), QString("Sign in"));
+}
+
+// The host says again what the user starts up with: the focus the user
+// moved (into a text field here) stays where it is.
+void tst_WelcomeAccessibility::focusStaysWhereTheUserPutIt()
+{
+    QVERIFY(openWelcome());
+    while (focusedName() != "Sign in")
+        key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    QCOMPARE(focusedName(), QString("User name or e-mail"));
+    QTest::keyClicks(m_welcome.get(), "pa");
+    callWelcome("WelcomScreenHost_setStartupApp", {0});
+    QTest::keyClicks(m_welcome.get(), "t");
+    QCOMPARE(focusedName(), QString("User name or e-mail"));
+    QAccessibleInterface *field = widgetInterface()->focusChild();
+    QVERIFY(field->textInterface());
+    QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()), QString("pat"));
+}
+
 // Below the widget hangs the movie, and below it the controls, each with
 // a role, a name and its place on the screen; pressing EDIT's button asks
 // the host for the Editor as a click would.
@@ -311,6 +359,21 @@ void tst_WelcomeAccessibility::focusRingShowsOnlyForTheKeyboard()
     const int ring = ringPixels() - drawing;
     QVERIFY2(ring > 1200, QByteArray::number(ring));
     settledGrab(*m_welcome).save(QStringLiteral(SCREENSHOTS_DIR "/welcome-keyboard-focus.png"));
+}
+
+// The widget loses the keyboard and gets it back (from the pod player, by
+// Tab): the ring shows again at once, before any key reaches the movie.
+void tst_WelcomeAccessibility::focusRingComesBackWithTheFocus()
+{
+    QVERIFY(openWelcome());
+    const QRect tile(QPoint(252, 146), QPoint(483, 349));
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    key(Qt::Key_Tab);
+    const QImage ringed = settledGrab(*m_welcome, tile);
+    m_welcome->clearFocus();
+    QTRY_VERIFY(settledGrab(*m_welcome, tile) != ringed);
+    m_welcome->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(settledGrab(*m_welcome, tile), ringed);
 }
 
 QTEST_MAIN(tst_WelcomeAccessibility)

@@ -66,6 +66,12 @@ void focusLost(TZRPlayerRecord *record)
         player->focusLost();
 }
 
+void focusGained(TZRPlayerRecord *record)
+{
+    if (MoviePlayer *player = playerOf(record))
+        player->focusGained();
+}
+
 int setRenderTarget(TZRPlayerRecord *record, const TZRRenderTarget *target)
 {
     MoviePlayer *player = playerOf(record);
@@ -126,5 +132,6 @@ extern "C" Q_DECL_EXPORT int ExternalPlayer_Initialize(TZRHostServices *host, TZ
     entries[CallMovieFunction] = kinemoSlot(&callMovieFunction);
     entries[StartUp] = kinemoSlot(&startUp);
     entries[AccessibleScene] = kinemoSlot(&accessibleScene);
+    entries[FocusGained] = kinemoSlot(&focusGained);
     return 0;
 }

@@ -160,8 +160,10 @@ int MoviePlayer::setRenderTarget(const TZRRenderTarget *target)
     // finer, not larger.
     const QSize pixels(target->width, target->height);
     const QSize client = m_host.clientSize();
-    const qreal pixelRatio = client.width() > 0 ? qMax(qreal(1), qreal(pixels.width()) / client.width()) : 1;
-    m_scene.setTarget(static_cast<uchar *>(target->bits), pixels, target->bytesPerRow, pixelRatio);
+    const bool finer = client.width() > 0 && client.height() > 0 && pixels.width() > client.width();
+    const qreal pixelRatio = finer ? qreal(pixels.width()) / client.width() : 1;
+    m_scene.setTarget(static_cast<uchar *>(target->bits), pixels, target->bytesPerRow, pixelRatio,
+                      finer ? client : pixels);
     return 0;
 }
 
@@ -173,15 +175,21 @@ void MoviePlayer::releaseRenderTarget()
 void MoviePlayer::deliver(const TZRInputEvent &event)
 {
     QQuickWindow *window = m_scene.window();
-    // The host reports only the loss of its focus; a press or a key shows
-    // that its widget has the focus again.
-    if (!m_focused && event.code != TZRInputEvent::MouseMove && event.code != TZRInputEvent::KeyUp) {
-        m_focused = true;
-        m_scene.focusIn();
-    }
+    // A host that reports only the loss of its focus shows by a press or a
+    // key that its widget has the focus again.
+    if (event.code != TZRInputEvent::MouseMove && event.code != TZRInputEvent::KeyUp)
+        focusGained();
     m_input.deliver(window, event);
     if (event.code <= TZRInputEvent::MouseMove)
         updateCursor(QPointF(event.x, event.y));
+}
+
+void MoviePlayer::focusGained()
+{
+    if (m_focused)
+        return;
+    m_focused = true;
+    m_scene.focusIn();
 }
 
 void MoviePlayer::focusLost()

@@ -31,6 +31,7 @@ public:
     int setRenderTarget(const TZRRenderTarget *target);
     void releaseRenderTarget();
     void deliver(const TZRInputEvent &event);
+    void focusGained();
     void focusLost();
     // Host-to-movie call; null when the movie has no such function.
     char *callMovie(const char *request);

@@ -84,7 +84,7 @@ MovieScene::~MovieScene()
     m_window.reset();
 }
 
-void MovieScene::setTarget(uchar *bits, QSize size, int bytesPerRow, qreal pixelRatio)
+void MovieScene::setTarget(uchar *bits, QSize size, int bytesPerRow, qreal pixelRatio, QSize units)
 {
     m_targetBits = bits;
     m_targetBytesPerRow = bytesPerRow;
@@ -94,7 +94,8 @@ void MovieScene::setTarget(uchar *bits, QSize size, int bytesPerRow, qreal pixel
     // The software renderer scales by the image's ratio; the scene keeps
     // its units.
     m_frame.setDevicePixelRatio(pixelRatio);
-    const QSize units = (QSizeF(size) / pixelRatio).toSize();
+    if (units.isEmpty())
+        units = size;
     m_window->setGeometry(QRect(QPoint(), units));
     m_window->contentItem()->setSize(units);
     QQuickRenderTarget target = QQuickRenderTarget::fromPaintDevice(&m_frame);

@@ -25,8 +25,9 @@ public:
     QQuickWindow *window() const { return m_window.get(); }
 
     // The host's pixels: `size` pixels of 32 bits, rows bottom-up, with
-    // `pixelRatio` pixels to the scene's unit.
-    void setTarget(uchar *bits, QSize size, int bytesPerRow, qreal pixelRatio = 1);
+    // `pixelRatio` pixels to the scene's unit and `units` the scene's size
+    // (by default the size in pixels).
+    void setTarget(uchar *bits, QSize size, int bytesPerRow, qreal pixelRatio = 1, QSize units = {});
     void clearTarget();
     bool hasTarget() const { return m_targetBits != nullptr; }
 

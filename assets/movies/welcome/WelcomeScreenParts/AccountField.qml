@@ -12,6 +12,10 @@ FocusScope {
     property bool secret: false
     property int maximumLength: 128
     signal submitted()
+    onVisibleChanged: {
+        if (!visible && focus)
+            movie.restoreFocus(field);
+    }
     x: 20
     y: 72 + 60 * row
     width: 240

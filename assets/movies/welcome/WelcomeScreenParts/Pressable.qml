@@ -27,9 +27,15 @@ Item {
     Accessible.onPressAction: pressable.activated()
 
     function press(event) {
-        movie.focusVisible = true;
         event.accepted = true;
+        if (!pressable.visible)
+            return;
+        movie.focusVisible = true;
         pressable.activated();
+    }
+    onVisibleChanged: {
+        if (!visible && focus)
+            movie.restoreFocus(pressable);
     }
     Keys.onReturnPressed: (event) => press(event)
     Keys.onEnterPressed: (event) => press(event)
