@@ -1,7 +1,10 @@
 // The launcher with the real Welcome movie, as a user meets it: EDIT is
 // clicked, the stand-in Editor starts, reports its status words to the
 // screen and that it has launched, and the launcher closes and exits.
+#include "accountservice.h"
 #include "capstool.h"
+#include "settings/productinfo.h"
+#include "settings/ptsettings.h"
 #include "settings/startupapp.h"
 #include "suitejournal.h"
 #include "testroot.h"
@@ -26,7 +29,7 @@ private Q_SLOTS:
     void editorThatDiesBeforeReportingLeavesTheTileUsable();
     void droppedPhotosOpenWhereTheyAreDropped_data();
     void droppedPhotosOpenWhereTheyAreDropped();
-    void keyboardAloneChoosesTheStartupAndStartsTheEditor();
+    void keyboardAloneSignsInChoosesTheStartupAndStartsTheEditor();
 
 private:
     QList<QJsonObject> journal() const;
@@ -269,23 +272,29 @@ void tst_WelcomeE2E::droppedPhotosOpenWhereTheyAreDropped()
     QVERIFY(log.indexOf(QByteArray(named + "</string>"), over) > over);
 }
 
-// No pointer at all: the keys walk to the start-up choice, pick the Editor,
-// walk through the pod player and back to EDIT, and start the Editor.
-void tst_WelcomeE2E::keyboardAloneChoosesTheStartupAndStartsTheEditor()
+// No pointer at all: the keys sign in against the account stand-in, walk
+// to the start-up choice and pick the Editor, walk through the pod player
+// and back to EDIT, and start the Editor.
+void tst_WelcomeE2E::keyboardAloneSignsInChoosesTheStartupAndStartsTheEditor()
 {
     registerSuiteApp("zaveditor-9.0");
     registerSuiteApp("zavorganizer-9.0");
+    AccountService service(m_root->filePath("accounts.json"));
+    QCOMPARE(service.addUser({"pat", "secret1", "Pat"}), 0);
+    QVERIFY(service.start());
+    PtSettingsLM(ProductInfo::WebSettingsPath()).setValue("AccountServer", service.address());
     // The sample pods, as an earlier start would have left them.
     const QString pods = m_root->filePath("ProgramData/Velmor/Ombrex Dravia/9.0/Locale/en_us/Welcome Screen Pods/");
     QVERIFY(QDir().mkpath(pods));
     const QDir samples(QCoreApplication::applicationDirPath() + "/Pods");
     for (const QString &file : samples.entryList(QDir::Files))
         QVERIFY(QFile::copy(samples.filePath(file), pods + file));
-    QStringList steps{"wait 800"};
-    // From EDIT: Create, Share, Sign in, Create account, the start-up choice.
-    for (int i = 0; i < 5; ++i)
-        steps << "key Tab";
-    // The menu opens on the Welcome Screen; the Editor is two down.
+    // From EDIT: Create, Share, Sign in; the panel opens on its first field.
+    QStringList steps{"wait 800", "key Tab", "key Tab",      "key Tab",    "key Return",
+                      "type pat", "key Tab", "type secret1", "key Return", "wait 2000"};
+    // Signed in, the focus is on the account menu; next is the start-up
+    // choice. The menu opens on the Welcome Screen; the Editor is two down.
+    steps << "key Tab";
     steps << "key Return"
           << "key Down"
           << "key Down"
@@ -296,8 +305,9 @@ void tst_WelcomeE2E::keyboardAloneChoosesTheStartupAndStartsTheEditor()
         steps << "key Tab";
     for (int i = 0; i < 5; ++i)
         steps << "key Shift+Tab";
-    // Back from the start-up choice to EDIT, which starts the Editor.
-    for (int i = 0; i < 5; ++i)
+    // Back from the start-up choice past the account menu to EDIT, which
+    // starts the Editor.
+    for (int i = 0; i < 4; ++i)
         steps << "key Shift+Tab";
     steps << "key Return";
     runUntilItEnds(steps.join("; ").toUtf8());
@@ -307,7 +317,10 @@ void tst_WelcomeE2E::keyboardAloneChoosesTheStartupAndStartsTheEditor()
     const QByteArray log = debugLog();
     QVERIFY2(!log.contains("input: click") && !log.contains("input: press") && !log.contains("input: move"),
              "a pointer step was played");
-    const qsizetype choice = log.indexOf("WelcomeScreen_UpdateStartupApp");
+    const qsizetype signedIn = log.indexOf("Account: signin success");
+    QVERIFY2(signedIn >= 0, log.right(3000).constData());
+    QVERIFY2(!log.contains("secret1"), "the password reached the debug output");
+    const qsizetype choice = log.indexOf("WelcomeScreen_UpdateStartupApp", signedIn);
     const qsizetype pod = log.indexOf("WelcomeScreen: keyboard on the pod", choice);
     const qsizetype afterPod = log.indexOf("WelcomeScreen: keyboard on Version 9.0", pod);
     const qsizetype podAgain = log.indexOf("WelcomeScreen: keyboard on the pod", afterPod);
