@@ -11,10 +11,10 @@ bash scripts/setup.sh build
 # includes a header of one above it.
 bash scripts/check-layers.sh
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
-# The launcher on an X server clicked through it (xdotool), on a Wayland
-# compositor (weston on X11 in Xvfb), and seen by a screen reader over the
-# AT-SPI bus.
-bash scripts/install-packages.sh xvfb xdotool weston dbus at-spi2-core python3-pyatspi
+# The launcher on an X server clicked through it (xdotool), on Wayland
+# compositors (weston on X11 in Xvfb; sway headless, typed on by wtype),
+# and seen by a screen reader over the AT-SPI bus.
+bash scripts/install-packages.sh xvfb xdotool weston sway wtype dbus at-spi2-core python3-pyatspi
 (cd build && ctest --output-on-failure --timeout 300 -j2)
 # The Debian package, installed and used by ordinary users (root only).
 bash tests/package/test-package.sh build-deb

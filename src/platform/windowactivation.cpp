@@ -2,6 +2,7 @@
 
 #include "platform/debugoutput.h"
 #include "platform/process.h"
+#include "platform/waylandactivationtoken.h"
 
 #include <QAtomicInt>
 #include <QGuiApplication>
@@ -35,6 +36,9 @@ void ActivateWithToken(QWidget *window, const QByteArray &token)
 
 QByteArray TokenForHandOver()
 {
+    // On Wayland only the compositor issues tokens.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        return RequestWaylandActivationToken();
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     QScreen *screen = QGuiApplication::primaryScreen();
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !native || !screen)

@@ -16,9 +16,8 @@ void ActivateWithToken(QWidget *window, const QByteArray &token);
 
 // A token for another application that this one asks to come forward
 // right after the user acted here: on X11 a startup id stamped with the
-// time of the user's last input to this process. Empty where this process
-// cannot make one: on Wayland only the compositor issues tokens, and Qt
-// 6.4 offers no way to ask it for one for another application.
+// time of the user's last input to this process, on Wayland one the
+// compositor issues for that input. Empty where there is none to be had.
 QByteArray TokenForHandOver();
 
 } // namespace Platform

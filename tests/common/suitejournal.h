@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <signal.h>
+
 // The entries dravia-suite-app wrote to its journal (DRAVIA_SUITE_JOURNAL),
 // one JSON object a line; none when there is no journal yet.
 inline QList<QJsonObject> ReadSuiteJournal(const QString &path)
@@ -20,4 +22,24 @@ inline QList<QJsonObject> ReadSuiteJournal(const QString &path)
         }
     }
     return entries;
+}
+
+// The last entry of `event`, empty when there is none.
+inline QJsonObject LastJournalEntry(const QList<QJsonObject> &entries, const QString &event)
+{
+    for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
+        if (entry->value(QLatin1String("event")).toString() == event)
+            return *entry;
+    }
+    return {};
+}
+
+// Ends every stand-in the journal says was started: the launcher starts
+// them detached, so they outlive it.
+inline void KillStartedStandIns(const QList<QJsonObject> &entries)
+{
+    for (const QJsonObject &entry : entries) {
+        if (entry.value(QLatin1String("event")).toString() == QLatin1String("started"))
+            ::kill(pid_t(entry.value(QLatin1String("pid")).toDouble()), SIGKILL);
+    }
 }

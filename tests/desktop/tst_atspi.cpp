@@ -1,4 +1,5 @@
 #include "capstool.h"
+#include "desktopsession.h"
 #include "suitejournal.h"
 #include "testroot.h"
 #include "xvfbserver.h"
@@ -11,8 +12,6 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
-
-#include <signal.h>
 
 namespace {
 
@@ -80,8 +79,7 @@ void tst_AtSpi::screenReaderFindsAndPressesEdit()
         QSKIP(qPrintable(bus.why()));
 
     TestRoot root;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DRAVIA_ROOT", root.path());
+    QProcessEnvironment env = DesktopLauncherEnvironment(root);
     QVERIFY(RegisterApplication("zaveditor-9.0", SUITE_APP));
     QVERIFY(RegisterApplication("zavorganizer-9.0", SUITE_APP));
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -89,11 +87,6 @@ void tst_AtSpi::screenReaderFindsAndPressesEdit()
     env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
     // No screen reader says it runs; the bridge is asked to be on all the same.
     env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    env.insert("DRAVIA_SERVICE_CONTROL", "true");
-    env.insert("DRAVIA_AUTO_DISMISS_DIALOGS", "1");
-    env.insert("DRAVIA_SUITE_JOURNAL", root.filePath("journal.jsonl"));
-    env.insert("LANGUAGE", "en_US");
-    env.insert("LC_ALL", "C.UTF-8");
     QProcess launcher;
     launcher.setProcessEnvironment(env);
     launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -102,10 +95,7 @@ void tst_AtSpi::screenReaderFindsAndPressesEdit()
     const auto stop = qScopeGuard([&] {
         launcher.kill();
         launcher.waitForFinished();
-        for (const QJsonObject &entry : ReadSuiteJournal(root.filePath("journal.jsonl"))) {
-            if (entry.value("event").toString() == "started")
-                ::kill(pid_t(entry.value("pid").toDouble()), SIGKILL);
-        }
+        KillStartedStandIns(ReadSuiteJournal(root.filePath("journal.jsonl")));
     });
 
     QProcess probe;

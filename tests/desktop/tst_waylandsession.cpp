@@ -1,3 +1,4 @@
+#include "handovertokenprobe.h"
 #include "platform/windowtable.h"
 #include "testroot.h"
 #include "xvfbserver.h"
@@ -76,6 +77,7 @@ class tst_WaylandSession : public QObject
 
 private Q_SLOTS:
     void showsTheWelcomeScreen();
+    void noTokenFromACompositorWithoutActivation();
 };
 
 void tst_WaylandSession::showsTheWelcomeScreen()
@@ -140,6 +142,25 @@ void tst_WaylandSession::showsTheWelcomeScreen()
     QVERIFY(QDir().mkpath(SCREENSHOTS_DIR));
     QVERIFY(shot.save(QStringLiteral(SCREENSHOTS_DIR "/welcome-wayland.png")));
     QVERIFY2(backgroundPixels > 20000, qPrintable(QString::number(backgroundPixels)));
+}
+
+// weston issues no activation tokens: asking for one gives none, at once,
+// and touches nothing Qt's connection needs.
+void tst_WaylandSession::noTokenFromACompositorWithoutActivation()
+{
+    if (!xServer->why().isEmpty())
+        QSKIP(qPrintable(xServer->why()));
+    Weston weston(xServer->display());
+    if (!weston.why().isEmpty())
+        QSKIP(qPrintable(weston.why()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    env.insert("XDG_RUNTIME_DIR", weston.runtimeFolder());
+    env.insert("WAYLAND_DISPLAY", Weston::socket());
+    env.remove("DISPLAY");
+    const HandOverTokenAnswer answer = ProbeHandOverToken(HANDOVER_TOKEN, env);
+    QVERIFY2(answer.answered, answer.output.constData());
+    QVERIFY(answer.token.isEmpty());
 }
 
 int main(int argc, char **argv)

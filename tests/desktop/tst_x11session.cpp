@@ -1,4 +1,5 @@
 #include "capstool.h"
+#include "desktopsession.h"
 #include "suitejournal.h"
 #include "testroot.h"
 #include "xvfbserver.h"
@@ -11,8 +12,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <signal.h>
-
 // The launcher on an X server, clicked for real: the click goes through the
 // server (XTEST, by xdotool), as a user's does.
 class tst_X11Session : public QObject
@@ -21,16 +20,7 @@ class tst_X11Session : public QObject
 
 private Q_SLOTS:
     void runningEditorComesForwardWithTheClickTime();
-
-private:
-    QByteArray debugLog(const TestRoot &root) const;
 };
-
-QByteArray tst_X11Session::debugLog(const TestRoot &root) const
-{
-    QFile log(root.filePath("debug.log"));
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-}
 
 // An Editor that runs already is asked to the front with a startup id that
 // carries the time of the click on EDIT, so that a window manager lets it
@@ -46,23 +36,11 @@ void tst_X11Session::runningEditorComesForwardWithTheClickTime()
     TestRoot root;
     QVERIFY(RegisterApplication("zaveditor-9.0", SUITE_APP));
     QVERIFY(RegisterApplication("zavorganizer-9.0", SUITE_APP));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DRAVIA_ROOT", root.path());
+    QProcessEnvironment env = DesktopLauncherEnvironment(root);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", xServer.display());
-    env.insert("DRAVIA_SERVICE_CONTROL", "true");
-    env.insert("DRAVIA_AUTO_DISMISS_DIALOGS", "1");
-    env.insert("DRAVIA_DEBUG_LOG", root.filePath("debug.log"));
-    env.insert("DRAVIA_SUITE_JOURNAL", root.filePath("journal.jsonl"));
-    env.insert("LANGUAGE", "en_US");
-    env.insert("LC_ALL", "C.UTF-8");
     const auto journal = [&root] { return ReadSuiteJournal(root.filePath("journal.jsonl")); };
-    const auto endStandIns = qScopeGuard([&] {
-        for (const QJsonObject &entry : journal()) {
-            if (entry.value("event").toString() == "started")
-                ::kill(pid_t(entry.value("pid").toDouble()), SIGKILL);
-        }
-    });
+    const auto endStandIns = qScopeGuard([&] { KillStartedStandIns(journal()); });
 
     // A first launcher starts the Editor and ends.
     // Output goes where the test's goes: the Editor the launcher starts
@@ -74,7 +52,7 @@ void tst_X11Session::runningEditorComesForwardWithTheClickTime()
     first.setProcessEnvironment(playing);
     first.start(LAUNCHER);
     QVERIFY(first.waitForFinished(60000));
-    QVERIFY2(!journal().isEmpty(), debugLog(root).right(3000).constData());
+    QVERIFY2(!journal().isEmpty(), ReadDebugLog(root).right(3000).constData());
 
     // A second one finds it running, and the user clicks EDIT there.
     QProcess second;
@@ -85,7 +63,8 @@ void tst_X11Session::runningEditorComesForwardWithTheClickTime()
         second.kill();
         second.waitForFinished();
     });
-    QVERIFY(QTest::qWaitFor([&] { return debugLog(root).count("WelcomeWidget: complete frame painted") >= 2; }, 30000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return ReadDebugLog(root).count("WelcomeWidget: complete frame painted") >= 2; }, 30000));
     QProcess find;
     find.setProcessEnvironment(env);
     find.start(xdotool, {"search", "--onlyvisible", "--pid", QString::number(second.processId())});
@@ -99,16 +78,9 @@ void tst_X11Session::runningEditorComesForwardWithTheClickTime()
     QCOMPARE(click.exitCode(), 0);
 
     QJsonObject raised;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     for (const QJsonObject &entry : journal()) {
-                         if (entry.value("event").toString() == "broughtToFront")
-                             raised = entry;
-                     }
-                     return !raised.isEmpty();
-                 },
-                 20000),
-             debugLog(root).right(3000).constData());
+    QVERIFY2(
+        QTest::qWaitFor([&] { return !(raised = LastJournalEntry(journal(), "broughtToFront")).isEmpty(); }, 20000),
+        ReadDebugLog(root).right(3000).constData());
     static const QRegularExpression startupId("^dravia-\\d+-\\d+_TIME(\\d+)$");
     const QRegularExpressionMatch match = startupId.match(raised.value("activationToken").toString());
     QVERIFY2(match.hasMatch(), qPrintable(raised.value("activationToken").toString()));

@@ -17,8 +17,6 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <signal.h>
-
 class tst_WelcomeE2E : public QObject
 {
     Q_OBJECT
@@ -55,10 +53,7 @@ void tst_WelcomeE2E::init()
 void tst_WelcomeE2E::cleanup()
 {
     // The stand-ins the launcher started are detached; end them here.
-    for (const QJsonObject &entry : journal()) {
-        if (entry.value("event").toString() == "started")
-            ::kill(pid_t(entry.value("pid").toDouble()), SIGKILL);
-    }
+    KillStartedStandIns(journal());
     m_root.reset();
 }
 

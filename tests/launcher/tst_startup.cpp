@@ -100,10 +100,7 @@ void tst_Startup::cleanup()
 {
     stopAll();
     // The stand-ins the launcher started are detached; end them here.
-    for (const QJsonObject &entry : journal()) {
-        if (entry.value("event").toString() == "started")
-            ::kill(pid_t(entry.value("pid").toDouble()), SIGKILL);
-    }
+    KillStartedStandIns(journal());
 }
 
 void tst_Startup::stopAll()

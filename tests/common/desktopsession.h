@@ -1,0 +1,29 @@
+#pragma once
+
+#include "testroot.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+
+// The environment of a launcher that a test starts on a display server of
+// its own: the machine under `root`, services and dialogs answered, the
+// stand-ins' journal and the debug log in the root, English texts.
+inline QProcessEnvironment DesktopLauncherEnvironment(const TestRoot &root)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DRAVIA_ROOT", root.path());
+    env.insert("DRAVIA_SERVICE_CONTROL", "true");
+    env.insert("DRAVIA_AUTO_DISMISS_DIALOGS", "1");
+    env.insert("DRAVIA_DEBUG_LOG", root.filePath("debug.log"));
+    env.insert("DRAVIA_SUITE_JOURNAL", root.filePath("journal.jsonl"));
+    env.insert("LANGUAGE", "en_US");
+    env.insert("LC_ALL", "C.UTF-8");
+    return env;
+}
+
+// What the launchers of `root` wrote to their debug log so far.
+inline QByteArray ReadDebugLog(const TestRoot &root)
+{
+    QFile log(root.filePath("debug.log"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}

@@ -1,0 +1,262 @@
+#include "capstool.h"
+#include "desktopsession.h"
+#include "handovertokenprobe.h"
+#include "suitejournal.h"
+#include "testroot.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+// sway on its headless back end: a compositor that issues activation tokens
+// and honours them, with a seat that a virtual keyboard (wtype) types on.
+// sway refuses to run as root, so a root test runs it as nobody; root's
+// clients may still connect to its socket.
+class Sway
+{
+public:
+    Sway()
+    {
+        const QString program = QStandardPaths::findExecutable("sway");
+        if (program.isEmpty() || QStandardPaths::findExecutable("swaymsg").isEmpty()) {
+            m_why = "sway is not installed";
+            return;
+        }
+        if (QStandardPaths::findExecutable("wtype").isEmpty()) {
+            m_why = "wtype is not installed";
+            return;
+        }
+        QFile config(m_runtime.filePath("config"));
+        if (!config.open(QIODevice::WriteOnly)
+            || config.write("focus_on_window_activation focus\nxwayland disable\n") < 0) {
+            m_why = "cannot write sway's configuration";
+            return;
+        }
+        config.close();
+        QStringList arguments{program, "-c", config.fileName()};
+        if (::geteuid() == 0) {
+            const uid_t nobody = 65534;
+            if (::chown(qPrintable(m_runtime.path()), nobody, nobody) != 0
+                || ::chown(qPrintable(config.fileName()), nobody, nobody) != 0) {
+                m_why = "cannot hand sway's runtime folder to nobody";
+                return;
+            }
+            arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + arguments;
+            arguments.prepend(QStandardPaths::findExecutable("setpriv"));
+        }
+        QProcessEnvironment env;
+        env.insert("PATH", qEnvironmentVariable("PATH"));
+        env.insert("HOME", m_runtime.path());
+        env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        env.insert("WLR_BACKENDS", "headless");
+        env.insert("WLR_RENDERER", "pixman");
+        env.insert("WLR_LIBINPUT_NO_DEVICES", "1");
+        m_compositor.setProcessEnvironment(env);
+        m_compositor.setProcessChannelMode(QProcess::MergedChannels);
+        m_compositor.start(arguments.takeFirst(), arguments);
+        const QDeadlineTimer deadline(20000);
+        while ((socket().isEmpty() || ipcSocket().isEmpty()) && !deadline.hasExpired()
+               && m_compositor.state() != QProcess::NotRunning)
+            QTest::qWait(50);
+        if (socket().isEmpty() || ipcSocket().isEmpty())
+            m_why = "sway did not start: " + QString::fromUtf8(m_compositor.readAll().right(2000));
+    }
+    ~Sway()
+    {
+        m_compositor.terminate();
+        if (!m_compositor.waitForFinished(5000)) {
+            m_compositor.kill();
+            m_compositor.waitForFinished();
+        }
+    }
+    QString why() const { return m_why; }
+    qint64 pid() const { return m_compositor.processId(); }
+    // The compositor's socket, by its full path.
+    QString socket() const { return firstEntry("wayland-[0-9]"); }
+
+    // The process whose window has the keyboard focus, 0 when none has.
+    qint64 focusedPid() const
+    {
+        QProcess tree;
+        tree.start("swaymsg", {"-s", ipcSocket(), "-t", "get_tree", "-r"});
+        if (!tree.waitForFinished(5000))
+            return 0;
+        return focusedIn(QJsonDocument::fromJson(tree.readAllStandardOutput()).object());
+    }
+
+    // Types one key on a virtual keyboard of the seat: the focused window
+    // gets it as a user's key press, with a serial of the compositor's. A
+    // client binds its keyboard only once the seat has one, so the key waits
+    // a second after the keyboard appears, and the keyboard stays a little
+    // after the key.
+    bool typeKey(const QString &key) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("WAYLAND_DISPLAY", socket());
+        QProcess wtype;
+        wtype.setProcessEnvironment(env);
+        wtype.start("wtype", {"-s", "1000", "-k", key, "-s", "300"});
+        return wtype.waitForFinished(5000) && wtype.exitCode() == 0;
+    }
+
+private:
+    QString ipcSocket() const { return firstEntry("sway-ipc.*.sock"); }
+    QString firstEntry(const QString &pattern) const
+    {
+        const QStringList found = QDir(m_runtime.path()).entryList({pattern}, QDir::System);
+        return found.isEmpty() ? QString() : m_runtime.filePath(found.first());
+    }
+    static qint64 focusedIn(const QJsonObject &node)
+    {
+        if (node.value("focused").toBool())
+            return qint64(node.value("pid").toDouble());
+        for (const char *children : {"nodes", "floating_nodes"}) {
+            for (const QJsonValue &child : node.value(children).toArray()) {
+                if (const qint64 pid = focusedIn(child.toObject()))
+                    return pid;
+            }
+        }
+        return 0;
+    }
+
+    QTemporaryDir m_runtime;
+    QProcess m_compositor;
+    QString m_why;
+};
+
+} // namespace
+
+// The launcher as a Wayland client of a compositor that hands out focus
+// only to those it gave a token: an application the user asks for on the
+// Welcome Screen comes forward.
+class tst_WaylandActivation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runningEditorComesForwardWithTheCompositorsToken();
+    void aCompositorThatStopsAnsweringGivesNoToken();
+};
+
+// The Editor runs, and the Organizer and then a launcher opened above it.
+// Enter on the launcher's EDIT tile asks the Editor to the front with a
+// token the compositor issued for that key press, and the compositor gives
+// it the focus. Without the token the focus would go back to the Organizer
+// when the Welcome Screen closes.
+void tst_WaylandActivation::runningEditorComesForwardWithTheCompositorsToken()
+{
+    Sway sway;
+    if (!sway.why().isEmpty())
+        QSKIP(qPrintable(sway.why()));
+    TestRoot root;
+    QTemporaryDir clientRuntime;
+    QVERIFY(RegisterApplication("zaveditor-9.0", SUITE_APP));
+    QVERIFY(RegisterApplication("zavorganizer-9.0", SUITE_APP));
+    QProcessEnvironment env = DesktopLauncherEnvironment(root);
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    env.insert("WAYLAND_DISPLAY", sway.socket());
+    env.insert("XDG_RUNTIME_DIR", clientRuntime.path());
+    env.remove("DISPLAY");
+    env.remove("XDG_ACTIVATION_TOKEN");
+    const auto journal = [&root] { return ReadSuiteJournal(root.filePath("journal.jsonl")); };
+    const auto debugLog = [&root] { return ReadDebugLog(root); };
+    const auto startedPid = [&journal](const QString &specifier) {
+        for (const QJsonObject &entry : journal()) {
+            if (entry.value("event").toString() == "started"
+                && entry.value("specifier").toString().startsWith(specifier))
+                return qint64(entry.value("pid").toDouble());
+        }
+        return qint64(0);
+    };
+    const auto endStandIns = qScopeGuard([&] { KillStartedStandIns(journal()); });
+
+    // A first launcher starts the Editor and ends. Output goes where the
+    // test's goes: the Editor inherits it.
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment playing = env;
+    playing.insert("DRAVIA_INPUT_PLAYBACK", "wait 500; key Return");
+    first.setProcessEnvironment(playing);
+    first.start(LAUNCHER);
+    QVERIFY(first.waitForFinished(60000));
+    QVERIFY2(QTest::qWaitFor([&] { return startedPid("zaveditor") != 0; }, 20000), debugLog().right(3000).constData());
+    const qint64 editor = startedPid("zaveditor");
+    QVERIFY(QTest::qWaitFor([&] { return sway.focusedPid() == editor; }, 20000));
+
+    QProcess organizer;
+    organizer.setProcessChannelMode(QProcess::ForwardedChannels);
+    organizer.setProcessEnvironment(env);
+    organizer.start(SUITE_APP, {"-specifier", "zavorganizer-9.0"});
+    const auto stopOrganizer = qScopeGuard([&organizer] {
+        organizer.kill();
+        organizer.waitForFinished();
+    });
+    QVERIFY(QTest::qWaitFor([&] { return sway.focusedPid() == organizer.processId(); }, 20000));
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.setProcessEnvironment(env);
+    second.start(LAUNCHER);
+    const auto stopSecond = qScopeGuard([&second] {
+        second.kill();
+        second.waitForFinished();
+    });
+    QVERIFY(QTest::qWaitFor([&] { return debugLog().count("WelcomeWidget: complete frame painted") >= 2; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return sway.focusedPid() == second.processId(); }, 20000));
+    // The keyboard starts on EDIT.
+    QVERIFY(sway.typeKey("Return"));
+
+    QJsonObject raised;
+    QVERIFY2(
+        QTest::qWaitFor([&] { return !(raised = LastJournalEntry(journal(), "broughtToFront")).isEmpty(); }, 20000),
+        debugLog().right(3000).constData());
+    QVERIFY2(!raised.value("activationToken").toString().isEmpty(), debugLog().right(3000).constData());
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return sway.focusedPid() == editor; }, 10000));
+    QTest::qWait(500);
+    QCOMPARE(sway.focusedPid(), editor);
+}
+
+// A compositor that stops answering (here: stopped) leaves the launcher
+// without a token after a short wait, instead of hanging on the user's
+// click.
+void tst_WaylandActivation::aCompositorThatStopsAnsweringGivesNoToken()
+{
+    Sway sway;
+    if (!sway.why().isEmpty())
+        QSKIP(qPrintable(sway.why()));
+    QTemporaryDir clientRuntime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    env.insert("WAYLAND_DISPLAY", sway.socket());
+    env.insert("XDG_RUNTIME_DIR", clientRuntime.path());
+    env.remove("DISPLAY");
+
+    // Answering, it issues one even without a window or an input.
+    const HandOverTokenAnswer issued = ProbeHandOverToken(HANDOVER_TOKEN, env);
+    QVERIFY2(issued.answered, issued.output.constData());
+    QVERIFY2(!issued.token.isEmpty(), issued.output.constData());
+
+    const auto resume = qScopeGuard([&sway] { ::kill(pid_t(sway.pid()), SIGCONT); });
+    const HandOverTokenAnswer stopped
+        = ProbeHandOverToken(HANDOVER_TOKEN, env, [&sway] { ::kill(pid_t(sway.pid()), SIGSTOP); });
+    QVERIFY2(stopped.answered, stopped.output.constData());
+    QVERIFY(stopped.token.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_WaylandActivation)
+#include "tst_waylandactivation.moc"
