@@ -95,10 +95,15 @@ void bench_ZStringDictionary::initTestCase()
     QString error;
     QVERIFY(WriteZStringDictionary(source, &buffer, {}, &error));
     m_file = buffer.data();
-    // One probe in eight misses, as lookups of untranslated texts do.
-    for (int i = 0; i < 4096; ++i)
+    // One probe in eight misses, as lookups of untranslated texts do. The
+    // probes are keys of their own, as the launcher's come from its texts:
+    // a copy sharing the hash's key would let the hash compare a key with
+    // itself, already in the cache.
+    for (int i = 0; i < 4096; ++i) {
+        const QByteArray &key = m_entries[(i * 7919) % EntryCount].first;
         m_probes.append(i % 8 == 7 ? QByteArray("/Missing/") + QByteArray::number(i)
-                                   : m_entries[(i * 7919) % EntryCount].first);
+                                   : QByteArray(key.constData(), key.size()));
+    }
 }
 
 // A binary dictionary file in memory read, against the same entries
