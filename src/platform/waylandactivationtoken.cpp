@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <poll.h>
@@ -55,10 +56,25 @@ void onToken(void *data, xdg_activation_token_v1 *, const char *token)
 
 const xdg_activation_token_v1_listener tokenListener = {onToken};
 
+// Sends what is queued for the compositor; false when the deadline passes
+// while the connection's buffer is full, or the connection failed.
+bool flushWithin(wl_display *display, const QDeadlineTimer &deadline)
+{
+    while (wl_display_flush(display) < 0) {
+        if (errno != EAGAIN)
+            return false;
+        pollfd writable{wl_display_get_fd(display), POLLOUT, 0};
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0 || (::poll(&writable, 1, int(remaining)) < 0 && errno != EINTR))
+            return false;
+    }
+    return true;
+}
+
 // Reads and dispatches events of `queue` only until `done` holds; false on
 // a connection error or when the deadline passes first. Follows
-// libwayland's prepare/read protocol, so another thread of Qt's reading the
-// same connection gets its events as usual.
+// libwayland's prepare/read protocol, so Qt's threads reading the same
+// connection get their events as usual.
 bool dispatchUntil(wl_display *display, wl_event_queue *queue, const std::function<bool()> &done,
                    const QDeadlineTimer &deadline)
 {
@@ -69,10 +85,17 @@ bool dispatchUntil(wl_display *display, wl_event_queue *queue, const std::functi
             if (done())
                 return true;
         }
-        wl_display_flush(display);
+        if (!flushWithin(display, deadline)) {
+            wl_display_cancel_read(display);
+            return false;
+        }
         pollfd readable{wl_display_get_fd(display), POLLIN, 0};
-        const qint64 remaining = deadline.remainingTime();
-        if (remaining <= 0 || ::poll(&readable, 1, int(remaining)) <= 0) {
+        int ready = 0;
+        do {
+            const qint64 remaining = deadline.remainingTime();
+            ready = remaining > 0 ? ::poll(&readable, 1, int(remaining)) : 0;
+        } while (ready < 0 && errno == EINTR);
+        if (ready <= 0) {
             wl_display_cancel_read(display);
             return false;
         }
@@ -82,61 +105,87 @@ bool dispatchUntil(wl_display *display, wl_event_queue *queue, const std::functi
     return true;
 }
 
+// Our objects on Qt's connection, made once: a registry cannot be destroyed
+// on the compositor's side, so one per request would pile up.
+struct ActivationConnection
+{
+    wl_display *display = nullptr;
+    wl_event_queue *queue = nullptr;
+    wl_display *wrapper = nullptr;
+    wl_registry *registry = nullptr;
+    Globals globals;
+    xdg_activation_v1 *activation = nullptr;
+    bool listed = false;
+
+    explicit ActivationConnection(wl_display *qtDisplay)
+        : display(qtDisplay)
+        , queue(wl_display_create_queue(qtDisplay))
+        , wrapper(static_cast<wl_display *>(wl_proxy_create_wrapper(qtDisplay)))
+    {
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(wrapper), queue);
+        registry = wl_display_get_registry(wrapper);
+        wl_registry_add_listener(registry, &registryListener, &globals);
+    }
+
+    // The globals, listed once; the activation interface bound when there.
+    bool list(const QDeadlineTimer &deadline)
+    {
+        if (listed)
+            return true;
+        bool synced = false;
+        wl_callback *sync = wl_display_sync(wrapper);
+        wl_callback_add_listener(sync, &syncListener, &synced);
+        listed = dispatchUntil(
+            display, queue, [&synced] { return synced; }, deadline);
+        wl_callback_destroy(sync);
+        if (listed && globals.activationName != 0)
+            activation = static_cast<xdg_activation_v1 *>(
+                wl_registry_bind(registry, globals.activationName, &xdg_activation_v1_interface, 1));
+        return listed;
+    }
+};
+
 } // namespace
 
 QByteArray RequestWaylandActivationToken()
 {
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    if (QGuiApplication::platformName() != QLatin1String("wayland") || !native)
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !native)
         return {};
     auto *display = static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"));
     if (!display)
         return {};
     const QDeadlineTimer deadline(answerWaitMs);
-
-    // Our own queue: nothing here may dispatch events Qt waits for.
-    wl_event_queue *queue = wl_display_create_queue(display);
-    auto *ourDisplay = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(ourDisplay), queue);
-    wl_registry *registry = wl_display_get_registry(ourDisplay);
-    Globals globals;
-    wl_registry_add_listener(registry, &registryListener, &globals);
-    bool synced = false;
-    wl_callback *sync = wl_display_sync(ourDisplay);
-    wl_callback_add_listener(sync, &syncListener, &synced);
-    const bool listed = dispatchUntil(
-        display, queue, [&synced] { return synced; }, deadline);
-    wl_callback_destroy(sync);
+    // Qt's connection lives as long as the application; so do our objects
+    // on it.
+    static ActivationConnection *connection = nullptr;
+    if (!connection || connection->display != display)
+        connection = new ActivationConnection(display);
+    if (!connection->list(deadline) || !connection->activation)
+        return {};
 
     QByteArray token;
-    if (listed && globals.activationName != 0) {
-        auto *activation = static_cast<xdg_activation_v1 *>(
-            wl_registry_bind(registry, globals.activationName, &xdg_activation_v1_interface, 1));
-        xdg_activation_token_v1 *request = xdg_activation_v1_get_activation_token(activation);
-        xdg_activation_token_v1_add_listener(request, &tokenListener, &token);
-        // Qt asks its first seat for these without checking that there is
-        // one, so only where the compositor has a seat at all.
-        if (globals.hasSeat) {
-            auto *seat = static_cast<wl_seat *>(native->nativeResourceForIntegration("wl_seat"));
-            const auto serial = uint32_t(quintptr(native->nativeResourceForIntegration("serial")));
-            if (seat && serial != 0)
-                xdg_activation_token_v1_set_serial(request, serial, seat);
-        }
-        if (QWindow *focused = QGuiApplication::focusWindow(); focused && focused->handle()) {
-            if (auto *surface = static_cast<wl_surface *>(native->nativeResourceForWindow("surface", focused)))
-                xdg_activation_token_v1_set_surface(request, surface);
-        }
-        xdg_activation_token_v1_commit(request);
-        if (!dispatchUntil(
-                display, queue, [&token] { return !token.isEmpty(); }, deadline))
-            qCInfo(lcPlatform) << "the compositor gave no activation token in time";
-        xdg_activation_token_v1_destroy(request);
-        xdg_activation_v1_destroy(activation);
+    xdg_activation_token_v1 *request = xdg_activation_v1_get_activation_token(connection->activation);
+    xdg_activation_token_v1_add_listener(request, &tokenListener, &token);
+    // Qt asks its first seat for these without checking that there is one,
+    // so only where the compositor has a seat at all.
+    if (connection->globals.hasSeat) {
+        auto *seat = static_cast<wl_seat *>(native->nativeResourceForIntegration("wl_seat"));
+        const auto serial = uint32_t(quintptr(native->nativeResourceForIntegration("serial")));
+        if (seat && serial != 0)
+            xdg_activation_token_v1_set_serial(request, serial, seat);
     }
-    wl_registry_destroy(registry);
-    wl_proxy_wrapper_destroy(ourDisplay);
-    wl_display_flush(display);
-    wl_event_queue_destroy(queue);
+    if (QWindow *focused = QGuiApplication::focusWindow(); focused && focused->handle()) {
+        if (auto *surface = static_cast<wl_surface *>(native->nativeResourceForWindow("surface", focused)))
+            xdg_activation_token_v1_set_surface(request, surface);
+    }
+    xdg_activation_token_v1_commit(request);
+    if (!dispatchUntil(
+            display, connection->queue, [&token] { return !token.isEmpty(); }, deadline))
+        qCInfo(lcPlatform) << "the compositor gave no activation token in time";
+    // An answer that comes later finds the request gone and is dropped.
+    xdg_activation_token_v1_destroy(request);
+    flushWithin(display, deadline);
     return token;
 }
 

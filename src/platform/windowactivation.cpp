@@ -18,7 +18,7 @@ void ActivateWithToken(QWidget *window, const QByteArray &token)
         return;
     qCInfo(lcPlatform).noquote() << QStringLiteral("activating a window with a token of %1 bytes").arg(token.size());
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("wayland")) {
+    if (platform.startsWith(QLatin1String("wayland"))) {
         qputenv("XDG_ACTIVATION_TOKEN", token);
         return;
     }
@@ -37,7 +37,7 @@ void ActivateWithToken(QWidget *window, const QByteArray &token)
 QByteArray TokenForHandOver()
 {
     // On Wayland only the compositor issues tokens.
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return RequestWaylandActivationToken();
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     QScreen *screen = QGuiApplication::primaryScreen();

@@ -16,9 +16,10 @@ struct HandOverTokenAnswer
 };
 
 // Runs the handovertoken helper in `env`, calls `beforeAsking` once it has
-// connected to its display server, then lets it ask for a token.
+// connected to its display server, then lets it ask for a token and gives
+// it `answerMs` to answer.
 inline HandOverTokenAnswer ProbeHandOverToken(const QString &helper, const QProcessEnvironment &env,
-                                              const std::function<void()> &beforeAsking = {})
+                                              const std::function<void()> &beforeAsking = {}, int answerMs = 20000)
 {
     HandOverTokenAnswer answer;
     QProcess probe;
@@ -35,7 +36,7 @@ inline HandOverTokenAnswer ProbeHandOverToken(const QString &helper, const QProc
     if (beforeAsking)
         beforeAsking();
     probe.write("ask\n");
-    const bool finished = probe.waitForFinished(20000);
+    const bool finished = probe.waitForFinished(answerMs);
     if (!finished)
         probe.kill();
     probe.waitForFinished();

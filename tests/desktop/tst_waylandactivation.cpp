@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -54,8 +55,11 @@ public:
                 m_why = "cannot hand sway's runtime folder to nobody";
                 return;
             }
-            arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + arguments;
+            // It dies with the test, even one that its runner kills.
+            arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig=KILL"} + arguments;
             arguments.prepend(QStandardPaths::findExecutable("setpriv"));
+        } else {
+            m_compositor.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         }
         QProcessEnvironment env;
         env.insert("PATH", qEnvironmentVariable("PATH"));
@@ -76,6 +80,7 @@ public:
     }
     ~Sway()
     {
+        resume();
         m_compositor.terminate();
         if (!m_compositor.waitForFinished(5000)) {
             m_compositor.kill();
@@ -83,7 +88,28 @@ public:
         }
     }
     QString why() const { return m_why; }
-    qint64 pid() const { return m_compositor.processId(); }
+
+    // Stops the compositor, as one that hangs: true once it has stopped.
+    bool stop()
+    {
+        const qint64 pid = m_compositor.processId();
+        if (m_compositor.state() != QProcess::Running || pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+            return false;
+        return QTest::qWaitFor(
+            [pid] {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                if (!stat.open(QIODevice::ReadOnly))
+                    return false;
+                const QByteArray line = stat.readAll();
+                return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+            },
+            5000);
+    }
+    void resume()
+    {
+        if (const qint64 pid = m_compositor.processId(); pid > 0)
+            ::kill(pid_t(pid), SIGCONT);
+    }
     // The compositor's socket, by its full path.
     QString socket() const { return firstEntry("wayland-[0-9]"); }
 
@@ -216,13 +242,14 @@ void tst_WaylandActivation::runningEditorComesForwardWithTheCompositorsToken()
     });
     QVERIFY(QTest::qWaitFor([&] { return debugLog().count("WelcomeWidget: complete frame painted") >= 2; }, 30000));
     QVERIFY(QTest::qWaitFor([&] { return sway.focusedPid() == second.processId(); }, 20000));
-    // The keyboard starts on EDIT.
-    QVERIFY(sway.typeKey("Return"));
-
+    // The keyboard starts on EDIT. A key typed before the launcher has
+    // bound its keyboard is lost, so a busy machine may need another.
     QJsonObject raised;
-    QVERIFY2(
-        QTest::qWaitFor([&] { return !(raised = LastJournalEntry(journal(), "broughtToFront")).isEmpty(); }, 20000),
-        debugLog().right(3000).constData());
+    for (int attempt = 0; attempt < 3 && raised.isEmpty() && second.state() == QProcess::Running; ++attempt) {
+        QVERIFY(sway.typeKey("Return"));
+        QTest::qWaitFor([&] { return !(raised = LastJournalEntry(journal(), "broughtToFront")).isEmpty(); }, 8000);
+    }
+    QVERIFY2(!raised.isEmpty(), debugLog().right(3000).constData());
     QVERIFY2(!raised.value("activationToken").toString().isEmpty(), debugLog().right(3000).constData());
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitCode(), 0);
@@ -251,9 +278,12 @@ void tst_WaylandActivation::aCompositorThatStopsAnsweringGivesNoToken()
     QVERIFY2(issued.answered, issued.output.constData());
     QVERIFY2(!issued.token.isEmpty(), issued.output.constData());
 
-    const auto resume = qScopeGuard([&sway] { ::kill(pid_t(sway.pid()), SIGCONT); });
-    const HandOverTokenAnswer stopped
-        = ProbeHandOverToken(HANDOVER_TOKEN, env, [&sway] { ::kill(pid_t(sway.pid()), SIGSTOP); });
+    bool wasStopped = false;
+    const HandOverTokenAnswer stopped = ProbeHandOverToken(
+        HANDOVER_TOKEN, env, [&] { wasStopped = sway.stop(); }, 5000);
+    sway.resume();
+    QVERIFY(wasStopped);
+    // It gave up well before the probe's five seconds.
     QVERIFY2(stopped.answered, stopped.output.constData());
     QVERIFY(stopped.token.isEmpty());
 }
