@@ -3,6 +3,7 @@
 #include "testroot.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 
 // The environment of a launcher that a test starts on a display server of
@@ -26,4 +27,22 @@ inline QByteArray ReadDebugLog(const TestRoot &root)
 {
     QFile log(root.filePath("debug.log"));
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+// Runs a launcher that plays `input` (DRAVIA_INPUT_PLAYBACK) and ends; true
+// when it ended within a minute. Its output goes where the test's goes: an
+// application it starts inherits it, and would die writing to a pipe that
+// nobody reads.
+inline bool RunLauncherPlaying(const QString &launcher, QProcessEnvironment env, const QString &input)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    env.insert("DRAVIA_INPUT_PLAYBACK", input);
+    process.setProcessEnvironment(env);
+    process.start(launcher);
+    if (process.waitForFinished(60000))
+        return true;
+    process.kill();
+    process.waitForFinished();
+    return false;
 }

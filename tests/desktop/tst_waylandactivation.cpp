@@ -209,15 +209,8 @@ void tst_WaylandActivation::runningEditorComesForwardWithTheCompositorsToken()
     };
     const auto endStandIns = qScopeGuard([&] { KillStartedStandIns(journal()); });
 
-    // A first launcher starts the Editor and ends. Output goes where the
-    // test's goes: the Editor inherits it.
-    QProcess first;
-    first.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment playing = env;
-    playing.insert("DRAVIA_INPUT_PLAYBACK", "wait 500; key Return");
-    first.setProcessEnvironment(playing);
-    first.start(LAUNCHER);
-    QVERIFY(first.waitForFinished(60000));
+    // A first launcher starts the Editor and ends.
+    QVERIFY(RunLauncherPlaying(LAUNCHER, env, "wait 500; key Return"));
     QVERIFY2(QTest::qWaitFor([&] { return startedPid("zaveditor") != 0; }, 20000), debugLog().right(3000).constData());
     const qint64 editor = startedPid("zaveditor");
     QVERIFY(QTest::qWaitFor([&] { return sway.focusedPid() == editor; }, 20000));

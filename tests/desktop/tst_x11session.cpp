@@ -43,15 +43,7 @@ void tst_X11Session::runningEditorComesForwardWithTheClickTime()
     const auto endStandIns = qScopeGuard([&] { KillStartedStandIns(journal()); });
 
     // A first launcher starts the Editor and ends.
-    // Output goes where the test's goes: the Editor the launcher starts
-    // inherits it, and would die writing to a pipe nobody reads.
-    QProcess first;
-    first.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment playing = env;
-    playing.insert("DRAVIA_INPUT_PLAYBACK", "wait 500; click 368 248");
-    first.setProcessEnvironment(playing);
-    first.start(LAUNCHER);
-    QVERIFY(first.waitForFinished(60000));
+    QVERIFY(RunLauncherPlaying(LAUNCHER, env, "wait 500; click 368 248"));
     QVERIFY2(!journal().isEmpty(), ReadDebugLog(root).right(3000).constData());
 
     // A second one finds it running, and the user clicks EDIT there.
