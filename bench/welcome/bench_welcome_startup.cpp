@@ -1,17 +1,19 @@
 // The Welcome Screen's start-up: the time from starting dravia-launcher to
 // the Welcome movie's first complete frame (the last of its start-up frames,
 // which the launcher names once no other has followed for 200 ms), and in
-// the same run the time from
-// starting minimalquick (the least a Qt program does to show a Qt Quick
-// scene) to its first swapped frame, with each process's peak memory at that
-// moment. Both are real processes, offscreen (or on the X display given
-// with --platform xcb) with the software scene graph.
+// the same run the time from starting two floors to their first frames:
+// minimalquick (the least a Qt program does to show a Qt Quick scene, to its
+// first swapped frame) and hostedquick (the same scene shown the launcher's
+// way, a widget hosting the player runtime, marked as the launcher marks
+// its frame), with each process's peak memory at that moment. All are real
+// processes, offscreen (or on the X display given with --platform xcb)
+// with the software scene graph.
 // The launcher starts twice in each fresh private machine root: its first
 // launch (which registers it and starts its service) and a repeat launch.
 //
-//   bench_welcome_startup [RUNS] [--launcher PATH] [--minimal PATH] [--platform NAME]
+//   bench_welcome_startup [RUNS] [--launcher PATH] [--minimal PATH] [--hosted PATH] [--platform NAME]
 //
-// RUNS (default 7) rounds, each starting both programs in turns, after one
+// RUNS (default 7) rounds, each starting the programs in turns, after one
 // warm-up round that is not counted. The programs are the ones beside this
 // one unless named, so an installed launcher can be measured too.
 
@@ -41,9 +43,13 @@ struct Program
     QString path;
     // The start of the line that marks the first complete frame.
     QByteArray line;
-    // The launcher stays open and is ended once it has drawn; the minimal
-    // program ends itself.
+    // The launcher stays open and is ended once it has drawn; the floors
+    // end themselves.
     bool endsItself = false;
+    QStringList arguments = {};
+    // Started once uncounted in its root first, so that the counted start
+    // finds its movie compiled, as the launcher's repeat launch does.
+    bool warmsItsRoot = false;
 };
 
 QProcessEnvironment environment(const QString &root)
@@ -118,7 +124,7 @@ std::optional<Start> measure(const Program &program, const QString &root, QByteA
     std::optional<Start> result;
     QElapsedTimer clock;
     clock.start();
-    process.start(program.path, QStringList());
+    process.start(program.path, program.arguments);
     const QDeadlineTimer deadline(lineTimeoutMs);
     while (process.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
         output->append(process.readAllStandardError());
@@ -177,9 +183,9 @@ bool run(const Program &program, const QString &root, const char *label, Series 
 }
 
 // A round: the launcher's first and repeat launch in a fresh machine root,
-// and the minimal program, in the order given.
-bool round(const Program &launcher, const Program &minimal, bool launcherFirst, Series *first, Series *repeat,
-           Series *floor)
+// and each floor in a root of its own, the launcher first or last.
+bool round(const Program &launcher, const QList<const Program *> &floors, bool launcherFirst, Series *first,
+           Series *repeat, const QList<Series *> &floorSeries)
 {
     QTemporaryDir root;
     if (!root.isValid()) {
@@ -190,11 +196,17 @@ bool round(const Program &launcher, const Program &minimal, bool launcherFirst, 
         return run(launcher, root.path(), "dravia-launcher, first launch", first)
             && run(launcher, root.path(), "dravia-launcher, repeat launch", repeat);
     };
-    const auto minimalRun = [&] {
-        QTemporaryDir own;
-        return run(minimal, own.path(), minimal.label, floor);
+    const auto floorRuns = [&] {
+        for (qsizetype i = 0; i < floors.size(); ++i) {
+            QTemporaryDir own;
+            if (floors[i]->warmsItsRoot && !run(*floors[i], own.path(), floors[i]->label, nullptr))
+                return false;
+            if (!run(*floors[i], own.path(), floors[i]->label, floorSeries.value(i)))
+                return false;
+        }
+        return true;
     };
-    return launcherFirst ? launcherRuns() && minimalRun() : minimalRun() && launcherRuns();
+    return launcherFirst ? launcherRuns() && floorRuns() : floorRuns() && launcherRuns();
 }
 
 double median(QList<double> values)
@@ -216,7 +228,9 @@ double maximum(const QList<double> &values)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: bench_welcome_startup [RUNS] [--launcher PATH] [--minimal PATH] [--platform NAME]\n");
+    std::fprintf(stderr,
+                 "usage: bench_welcome_startup [RUNS] [--launcher PATH] [--minimal PATH] [--hosted PATH] "
+                 "[--platform NAME]\n");
     return 2;
 }
 
@@ -228,6 +242,7 @@ int main(int argc, char **argv)
     const QString here = QCoreApplication::applicationDirPath();
     QString launcherPath = here + QLatin1String("/dravia-launcher");
     QString minimalPath = here + QLatin1String("/minimalquick");
+    QString hostedPath = here + QLatin1String("/hostedquick");
     int runs = 7;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -235,6 +250,8 @@ int main(int argc, char **argv)
             launcherPath = args[++i];
         else if (args[i] == QLatin1String("--minimal") && i + 1 < args.size())
             minimalPath = args[++i];
+        else if (args[i] == QLatin1String("--hosted") && i + 1 < args.size())
+            hostedPath = args[++i];
         else if (args[i] == QLatin1String("--platform") && i + 1 < args.size())
             qpaPlatform = args[++i];
         else {
@@ -246,7 +263,13 @@ int main(int argc, char **argv)
     }
     const Program launcher{"dravia-launcher", launcherPath, "WelcomeWidget: complete frame painted ", false};
     const Program minimal{"minimal Qt Quick program", minimalPath, "minimalquick: first frame swapped", true};
-    for (const Program *program : {&launcher, &minimal}) {
+    const Program hosted{"same scene, hosted", hostedPath, "hostedquick: complete frame painted ", true};
+    // The Welcome movie alone in that host: no launcher answers its calls,
+    // so it shows without its texts and pods.
+    const QString welcomeMovie = QFileInfo(launcherPath).absolutePath() + "/Required/WelcomeScreenContainer.swf";
+    const Program hostedWelcome{"Welcome movie, hosted", hostedPath, "hostedquick: complete frame painted ", true,
+                                {welcomeMovie},          true};
+    for (const Program *program : {&launcher, &minimal, &hosted}) {
         if (!QFileInfo(program->path).isExecutable()) {
             std::fprintf(stderr, "bench_welcome_startup: no program %s\n", qPrintable(program->path));
             return usage();
@@ -259,27 +282,35 @@ int main(int argc, char **argv)
     std::printf("launcher: %s\n", qPrintable(launcher.path));
     // The first round pays for loading files from disk into the page cache;
     // the counted rounds compare the programs, not the disk.
-    if (!round(launcher, minimal, true, nullptr, nullptr, nullptr))
+    const QList<const Program *> floors{&minimal, &hosted, &hostedWelcome};
+    if (!round(launcher, floors, true, nullptr, nullptr, {}))
         return 1;
     Series first{"launcher, first launch", {}, {}};
     Series repeat{"launcher, repeat launch", {}, {}};
-    Series floor{"minimal Qt Quick program", {}, {}};
+    Series minimalSeries{"minimal Qt Quick program", {}, {}};
+    Series hostedSeries{"same scene, hosted", {}, {}};
+    Series hostedWelcomeSeries{"Welcome movie, hosted", {}, {}};
     for (int i = 0; i < runs; ++i) {
         std::printf("round %d of %d\n", i + 1, runs);
-        if (!round(launcher, minimal, i % 2 == 0, &first, &repeat, &floor))
+        if (!round(launcher, floors, i % 2 == 0, &first, &repeat,
+                   {&minimalSeries, &hostedSeries, &hostedWelcomeSeries}))
             return 1;
     }
 
     std::printf("\n%-26s %10s %10s %10s %14s\n", qPrintable(QStringLiteral("%1 rounds").arg(runs)), "median", "min",
                 "max", "peak memory");
-    for (const Series *series : {&first, &repeat, &floor}) {
+    for (const Series *series : {&first, &repeat, &minimalSeries, &hostedSeries, &hostedWelcomeSeries}) {
         std::printf("%-26s %7.1f ms %7.1f ms %7.1f ms %10.1f MiB\n", series->label, median(series->ms),
                     minimum(series->ms), maximum(series->ms), median(series->peakMiB));
     }
-    for (const Series *series : {&first, &repeat}) {
-        std::printf("%-26s %9.2fx %39.2fx\n",
-                    qPrintable(QStringLiteral("%1 / minimal").arg(series == &first ? "first" : "repeat")),
-                    median(series->ms) / median(floor.ms), median(series->peakMiB) / median(floor.peakMiB));
-    }
+    const auto ratio = [](const char *label, const Series &ours, const Series &floor) {
+        std::printf("%-26s %9.2fx %39.2fx\n", label, median(ours.ms) / median(floor.ms),
+                    median(ours.peakMiB) / median(floor.peakMiB));
+    };
+    ratio("first / minimal", first, minimalSeries);
+    ratio("repeat / minimal", repeat, minimalSeries);
+    ratio("hosted / minimal", hostedSeries, minimalSeries);
+    ratio("repeat / hosted", repeat, hostedSeries);
+    ratio("repeat / Welcome, hosted", repeat, hostedWelcomeSeries);
     return 0;
 }
