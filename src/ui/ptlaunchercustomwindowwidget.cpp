@@ -45,8 +45,12 @@ PtLauncherCustomWindowWidget::PtLauncherCustomWindowWidget(int startupApp, const
     RunCountryDecision();
     if (makeContent)
         m_content = makeContent(this, startupApp);
-    if (m_content)
+    if (m_content) {
         m_innerLayout->addWidget(m_content->contentWidget());
+        // The window is its content's size and no other: a tiling window
+        // manager then floats it instead of stretching it over the screen.
+        m_outerLayout->setSizeConstraint(QLayout::SetFixedSize);
+    }
     m_outerLayout->addLayout(m_innerLayout);
 }
 

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -116,11 +118,13 @@ public:
     // The process whose window has the keyboard focus, 0 when none has.
     qint64 focusedPid() const
     {
-        QProcess tree;
-        tree.start("swaymsg", {"-s", ipcSocket(), "-t", "get_tree", "-r"});
-        if (!tree.waitForFinished(5000))
-            return 0;
-        return focusedIn(QJsonDocument::fromJson(tree.readAllStandardOutput()).object());
+        const QJsonObject window = find(tree(), [](const QJsonObject &node) { return node.value("focused").toBool(); });
+        return qint64(window.value("pid").toDouble());
+    }
+    // The window of a process as the compositor keeps it, empty when it has none.
+    QJsonObject windowOf(qint64 pid) const
+    {
+        return find(tree(), [pid](const QJsonObject &node) { return qint64(node.value("pid").toDouble()) == pid; });
     }
 
     // Types one key on a virtual keyboard of the seat: the focused window
@@ -145,17 +149,25 @@ private:
         const QStringList found = QDir(m_runtime.path()).entryList({pattern}, QDir::System);
         return found.isEmpty() ? QString() : m_runtime.filePath(found.first());
     }
-    static qint64 focusedIn(const QJsonObject &node)
+    QJsonObject tree() const
     {
-        if (node.value("focused").toBool())
-            return qint64(node.value("pid").toDouble());
+        QProcess tree;
+        tree.start("swaymsg", {"-s", ipcSocket(), "-t", "get_tree", "-r"});
+        if (!tree.waitForFinished(5000))
+            return {};
+        return QJsonDocument::fromJson(tree.readAllStandardOutput()).object();
+    }
+    static QJsonObject find(const QJsonObject &node, const std::function<bool(const QJsonObject &)> &wanted)
+    {
+        if (wanted(node))
+            return node;
         for (const char *children : {"nodes", "floating_nodes"}) {
             for (const QJsonValue &child : node.value(children).toArray()) {
-                if (const qint64 pid = focusedIn(child.toObject()))
-                    return pid;
+                if (const QJsonObject found = find(child.toObject(), wanted); !found.isEmpty())
+                    return found;
             }
         }
-        return 0;
+        return {};
     }
 
     QTemporaryDir m_runtime;
@@ -168,21 +180,54 @@ private:
 // The launcher as a Wayland client of a compositor that hands out focus
 // only to those it gave a token: an application the user asks for on the
 // Welcome Screen comes forward.
-class tst_WaylandActivation : public QObject
+class tst_SwaySession : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void welcomeWindowFloatsAtItsOwnSize();
     void runningEditorComesForwardWithTheCompositorsToken();
     void aCompositorThatStopsAnsweringGivesNoToken();
 };
+
+// A tiling compositor floats a window of fixed size: the Welcome window
+// stays the movie's size instead of being stretched over the screen.
+void tst_SwaySession::welcomeWindowFloatsAtItsOwnSize()
+{
+    Sway sway;
+    if (!sway.why().isEmpty())
+        QSKIP(qPrintable(sway.why()));
+    TestRoot root;
+    QTemporaryDir clientRuntime;
+    QProcessEnvironment env = DesktopLauncherEnvironment(root);
+    env.insert("QT_QPA_PLATFORM", "wayland");
+    env.insert("WAYLAND_DISPLAY", sway.socket());
+    env.insert("XDG_RUNTIME_DIR", clientRuntime.path());
+    env.remove("DISPLAY");
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+    launcher.setProcessEnvironment(env);
+    launcher.start(LAUNCHER, {"-noSubLaunch"});
+    const auto stop = qScopeGuard([&launcher] {
+        launcher.kill();
+        launcher.waitForFinished();
+    });
+    QVERIFY(
+        QTest::qWaitFor([&] { return ReadDebugLog(root).contains("WelcomeWidget: complete frame painted"); }, 30000));
+    QJsonObject window;
+    QVERIFY(QTest::qWaitFor([&] { return !(window = sway.windowOf(launcher.processId())).isEmpty(); }, 10000));
+    QCOMPARE(window.value("type").toString(), QStringLiteral("floating_con"));
+    const QJsonObject size = window.value("window_rect").toObject();
+    QCOMPARE(size.value("width").toInt(), 800);
+    QCOMPARE(size.value("height").toInt(), 480);
+}
 
 // The Editor runs, and the Organizer and then a launcher opened above it.
 // Enter on the launcher's EDIT tile asks the Editor to the front with a
 // token the compositor issued for that key press, and the compositor gives
 // it the focus. Without the token the focus would go back to the Organizer
 // when the Welcome Screen closes.
-void tst_WaylandActivation::runningEditorComesForwardWithTheCompositorsToken()
+void tst_SwaySession::runningEditorComesForwardWithTheCompositorsToken()
 {
     Sway sway;
     if (!sway.why().isEmpty())
@@ -254,7 +299,7 @@ void tst_WaylandActivation::runningEditorComesForwardWithTheCompositorsToken()
 // A compositor that stops answering (here: stopped) leaves the launcher
 // without a token after a short wait, instead of hanging on the user's
 // click.
-void tst_WaylandActivation::aCompositorThatStopsAnsweringGivesNoToken()
+void tst_SwaySession::aCompositorThatStopsAnsweringGivesNoToken()
 {
     Sway sway;
     if (!sway.why().isEmpty())
@@ -281,5 +326,5 @@ void tst_WaylandActivation::aCompositorThatStopsAnsweringGivesNoToken()
     QVERIFY(stopped.token.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_WaylandActivation)
-#include "tst_waylandactivation.moc"
+QTEST_GUILESS_MAIN(tst_SwaySession)
+#include "tst_swaysession.moc"
