@@ -112,6 +112,17 @@ public:
         if (const qint64 pid = m_compositor.processId(); pid > 0)
             ::kill(pid_t(pid), SIGCONT);
     }
+    // `env` made the environment of a client of this compositor alone,
+    // with a runtime folder of the client's own.
+    QProcessEnvironment clientEnvironment(QProcessEnvironment env) const
+    {
+        env.insert("QT_QPA_PLATFORM", "wayland");
+        env.insert("WAYLAND_DISPLAY", socket());
+        env.insert("XDG_RUNTIME_DIR", m_clientRuntime.path());
+        env.remove("DISPLAY");
+        env.remove("XDG_ACTIVATION_TOKEN");
+        return env;
+    }
     // The compositor's socket, by its full path.
     QString socket() const { return firstEntry("wayland-[0-9]"); }
 
@@ -171,6 +182,7 @@ private:
     }
 
     QTemporaryDir m_runtime;
+    QTemporaryDir m_clientRuntime;
     QProcess m_compositor;
     QString m_why;
 };
@@ -198,12 +210,7 @@ void tst_SwaySession::welcomeWindowFloatsAtItsOwnSize()
     if (!sway.why().isEmpty())
         QSKIP(qPrintable(sway.why()));
     TestRoot root;
-    QTemporaryDir clientRuntime;
-    QProcessEnvironment env = DesktopLauncherEnvironment(root);
-    env.insert("QT_QPA_PLATFORM", "wayland");
-    env.insert("WAYLAND_DISPLAY", sway.socket());
-    env.insert("XDG_RUNTIME_DIR", clientRuntime.path());
-    env.remove("DISPLAY");
+    QProcessEnvironment env = sway.clientEnvironment(DesktopLauncherEnvironment(root));
     QProcess launcher;
     launcher.setProcessChannelMode(QProcess::ForwardedChannels);
     launcher.setProcessEnvironment(env);
@@ -233,15 +240,9 @@ void tst_SwaySession::runningEditorComesForwardWithTheCompositorsToken()
     if (!sway.why().isEmpty())
         QSKIP(qPrintable(sway.why()));
     TestRoot root;
-    QTemporaryDir clientRuntime;
     QVERIFY(RegisterApplication("zaveditor-9.0", SUITE_APP));
     QVERIFY(RegisterApplication("zavorganizer-9.0", SUITE_APP));
-    QProcessEnvironment env = DesktopLauncherEnvironment(root);
-    env.insert("QT_QPA_PLATFORM", "wayland");
-    env.insert("WAYLAND_DISPLAY", sway.socket());
-    env.insert("XDG_RUNTIME_DIR", clientRuntime.path());
-    env.remove("DISPLAY");
-    env.remove("XDG_ACTIVATION_TOKEN");
+    QProcessEnvironment env = sway.clientEnvironment(DesktopLauncherEnvironment(root));
     const auto journal = [&root] { return ReadSuiteJournal(root.filePath("journal.jsonl")); };
     const auto debugLog = [&root] { return ReadDebugLog(root); };
     const auto startedPid = [&journal](const QString &specifier) {
@@ -304,12 +305,7 @@ void tst_SwaySession::aCompositorThatStopsAnsweringGivesNoToken()
     Sway sway;
     if (!sway.why().isEmpty())
         QSKIP(qPrintable(sway.why()));
-    QTemporaryDir clientRuntime;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "wayland");
-    env.insert("WAYLAND_DISPLAY", sway.socket());
-    env.insert("XDG_RUNTIME_DIR", clientRuntime.path());
-    env.remove("DISPLAY");
+    QProcessEnvironment env = sway.clientEnvironment(QProcessEnvironment::systemEnvironment());
 
     // Answering, it issues one even without a window or an input.
     const HandOverTokenAnswer issued = ProbeHandOverToken(HANDOVER_TOKEN, env);
