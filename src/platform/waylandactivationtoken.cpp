@@ -147,10 +147,15 @@ struct ActivationConnection
 
 } // namespace
 
+bool IsWaylandClient()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QByteArray RequestWaylandActivationToken()
 {
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) || !native)
+    if (!IsWaylandClient() || !native)
         return {};
     auto *display = static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display"));
     if (!display)
@@ -158,9 +163,7 @@ QByteArray RequestWaylandActivationToken()
     const QDeadlineTimer deadline(answerWaitMs);
     // Qt's connection lives as long as the application; so do our objects
     // on it.
-    static ActivationConnection *connection = nullptr;
-    if (!connection || connection->display != display)
-        connection = new ActivationConnection(display);
+    static auto *const connection = new ActivationConnection(display);
     if (!connection->list(deadline) || !connection->activation)
         return {};
 

@@ -17,14 +17,13 @@ void ActivateWithToken(QWidget *window, const QByteArray &token)
     if (token.isEmpty())
         return;
     qCInfo(lcPlatform).noquote() << QStringLiteral("activating a window with a token of %1 bytes").arg(token.size());
-    const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland"))) {
+    if (IsWaylandClient()) {
         qputenv("XDG_ACTIVATION_TOKEN", token);
         return;
     }
     const qsizetype stamp = token.lastIndexOf("_TIME");
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    if (platform != QLatin1String("xcb") || stamp < 0 || !native)
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || stamp < 0 || !native)
         return;
     bool ok = false;
     const uint32_t time = token.mid(stamp + 5).toUInt(&ok);
@@ -37,7 +36,7 @@ void ActivateWithToken(QWidget *window, const QByteArray &token)
 QByteArray TokenForHandOver()
 {
     // On Wayland only the compositor issues tokens.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (IsWaylandClient())
         return RequestWaylandActivationToken();
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     QScreen *screen = QGuiApplication::primaryScreen();

@@ -34,6 +34,17 @@ inline QJsonObject LastJournalEntry(const QList<QJsonObject> &entries, const QSt
     return {};
 }
 
+// The process id of the stand-in started as `specifier`, 0 when none was.
+inline qint64 StartedPid(const QList<QJsonObject> &entries, const QString &specifier)
+{
+    for (const QJsonObject &entry : entries) {
+        if (entry.value(QLatin1String("event")).toString() == QLatin1String("started")
+            && entry.value(QLatin1String("specifier")).toString() == specifier)
+            return qint64(entry.value(QLatin1String("pid")).toDouble());
+    }
+    return 0;
+}
+
 // Ends every stand-in the journal says was started: the launcher starts
 // them detached, so they outlive it.
 inline void KillStartedStandIns(const QList<QJsonObject> &entries)

@@ -129,15 +129,7 @@ void tst_AtSpi::screenReaderFindsAndPressesEdit()
     // The press started the Editor, and the status was heard on the tile.
     QVERIFY(report.value("pressed").toBool());
     QVERIFY(QTest::qWaitFor(
-        [&] {
-            for (const QJsonObject &entry : ReadSuiteJournal(root.filePath("journal.jsonl"))) {
-                if (entry.value("event").toString() == "started"
-                    && entry.value("specifier").toString() == "zaveditor-9.0")
-                    return true;
-            }
-            return false;
-        },
-        20000));
+        [&] { return StartedPid(ReadSuiteJournal(root.filePath("journal.jsonl")), "zaveditor-9.0") != 0; }, 20000));
     const QStringList heard = report.value("heard").toVariant().toStringList();
     QVERIFY2(!heard.filter("Launching").isEmpty(), qPrintable(heard.join(" | ")));
 }

@@ -245,20 +245,13 @@ void tst_SwaySession::runningEditorComesForwardWithTheCompositorsToken()
     QProcessEnvironment env = sway.clientEnvironment(DesktopLauncherEnvironment(root));
     const auto journal = [&root] { return ReadSuiteJournal(root.filePath("journal.jsonl")); };
     const auto debugLog = [&root] { return ReadDebugLog(root); };
-    const auto startedPid = [&journal](const QString &specifier) {
-        for (const QJsonObject &entry : journal()) {
-            if (entry.value("event").toString() == "started"
-                && entry.value("specifier").toString().startsWith(specifier))
-                return qint64(entry.value("pid").toDouble());
-        }
-        return qint64(0);
-    };
     const auto endStandIns = qScopeGuard([&] { KillStartedStandIns(journal()); });
 
     // A first launcher starts the Editor and ends.
     QVERIFY(RunLauncherPlaying(LAUNCHER, env, "wait 500; key Return"));
-    QVERIFY2(QTest::qWaitFor([&] { return startedPid("zaveditor") != 0; }, 20000), debugLog().right(3000).constData());
-    const qint64 editor = startedPid("zaveditor");
+    qint64 editor = 0;
+    QVERIFY2(QTest::qWaitFor([&] { return (editor = StartedPid(journal(), "zaveditor-9.0")) != 0; }, 20000),
+             debugLog().right(3000).constData());
     QVERIFY(QTest::qWaitFor([&] { return sway.focusedPid() == editor; }, 20000));
 
     QProcess organizer;
