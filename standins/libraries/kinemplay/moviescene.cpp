@@ -88,14 +88,11 @@ void MovieScene::setTarget(uchar *bits, QSize size, int bytesPerRow, qreal pixel
 {
     m_targetBits = bits;
     m_targetBytesPerRow = bytesPerRow;
-    m_pixelRatio = pixelRatio;
     m_frame = QImage(size, QImage::Format_RGB32);
     m_frame.fill(m_window->color());
     // The software renderer scales by the image's ratio; the scene keeps
     // its units.
     m_frame.setDevicePixelRatio(pixelRatio);
-    if (units.isEmpty())
-        units = size;
     m_window->setGeometry(QRect(QPoint(), units));
     m_window->contentItem()->setSize(units);
     QQuickRenderTarget target = QQuickRenderTarget::fromPaintDevice(&m_frame);
@@ -147,8 +144,9 @@ void MovieScene::renderFrame()
     // is compared whole.
     const auto *renderer
         = dynamic_cast<const QSGSoftwareRenderer *>(QQuickWindowPrivate::get(m_window.get())->renderer);
-    const QRegion repainted
-        = renderer && !m_fullFrameNeeded ? toPixels(renderer->flushRegion(), m_pixelRatio) : QRegion(m_frame.rect());
+    const QRegion repainted = renderer && !m_fullFrameNeeded
+        ? toPixels(renderer->flushRegion(), m_frame.devicePixelRatio())
+        : QRegion(m_frame.rect());
     m_fullFrameNeeded = false;
     const QList<QRect> changed = deliverChangedPixels(m_frame, m_targetBits, m_targetBytesPerRow, repainted);
     if (!changed.isEmpty())

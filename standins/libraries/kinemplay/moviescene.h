@@ -25,9 +25,8 @@ public:
     QQuickWindow *window() const { return m_window.get(); }
 
     // The host's pixels: `size` pixels of 32 bits, rows bottom-up, with
-    // `pixelRatio` pixels to the scene's unit and `units` the scene's size
-    // (by default the size in pixels).
-    void setTarget(uchar *bits, QSize size, int bytesPerRow, qreal pixelRatio = 1, QSize units = {});
+    // `pixelRatio` pixels to the scene's unit and `units` the scene's size.
+    void setTarget(uchar *bits, QSize size, int bytesPerRow, qreal pixelRatio, QSize units);
     void clearTarget();
     bool hasTarget() const { return m_targetBits != nullptr; }
 
@@ -46,7 +45,6 @@ private:
     std::unique_ptr<SceneRenderControl> m_control;
     std::unique_ptr<QQuickWindow> m_window;
     QImage m_frame;
-    qreal m_pixelRatio = 1;
     uchar *m_targetBits = nullptr;
     int m_targetBytesPerRow = 0;
     // The target is new: every pixel is compared, not only the repainted ones.

@@ -9,7 +9,7 @@
 #include "messaging/pump.h"
 #include "messaging/sendpath.h"
 #include "platform/activationtoken.h"
-#include "platform/windowactivation.h"
+#include "platform/windowpublisher.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -170,11 +170,7 @@ void SuiteApp::bringToFront(const QByteArray &activationToken)
 {
     if (!m_window)
         return;
-    if (m_window->isMinimized())
-        m_window->showNormal();
-    m_window->raise();
-    Platform::ActivateWithToken(m_window.get(), activationToken);
-    m_window->activateWindow();
+    Platform::WindowPublisher::bringForward(m_window.get(), activationToken);
     m_journal->append({{QStringLiteral("event"), QStringLiteral("broughtToFront")},
                        {QStringLiteral("activationToken"), QString::fromLatin1(activationToken)}});
 }
